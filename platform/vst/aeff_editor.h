@@ -1,0 +1,23 @@
+// What the plug-in base needs of an editor: the window opcodes reach it through
+// these operations. The GUI toolkit derives its editor base from it.
+#pragma once
+
+#include "platform/vst/vst2_abi.h"
+
+namespace tbx {
+
+class AEffEditor {
+  public:
+    virtual ~AEffEditor() = default;
+
+    // control (GUI thread); may be asked before the window is open
+    virtual bool getRect(ERect** rect) = 0;
+    // control (GUI thread); parent: the host's native window
+    virtual bool open(void* parent) = 0;
+    // control (GUI thread); the host may reopen afterwards
+    virtual void close() = 0;
+    // control (GUI thread); drains the window's own events and redraws
+    virtual void idle() = 0;
+};
+
+} // namespace tbx

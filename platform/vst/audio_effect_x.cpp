@@ -1,0 +1,64 @@
+#include "platform/vst/audio_effect_x.h"
+
+namespace tbx {
+
+AudioEffectX::AudioEffectX(audioMasterCallback host, int32_t programs, int32_t params)
+    : AudioEffect(host, programs, params) {}
+
+intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                  float opt) {
+    switch (opcode) {
+    case effProcessEvents:
+        return ptr != nullptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
+    case effCanBeAutomated: return canParameterBeAutomated(index) ? 1 : 0;
+    case effGetProgramNameIndexed:
+        if (ptr == nullptr) return 0;
+        return getProgramNameIndexed(static_cast<int32_t>(value), index, static_cast<char*>(ptr));
+    case effCopyProgram: return copyProgram(index) ? 1 : 0;
+    case effGetInputProperties:
+        if (ptr == nullptr) return 0;
+        return getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+    case effGetOutputProperties:
+        if (ptr == nullptr) return 0;
+        return getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+    case effGetPlugCategory: return getPlugCategory();
+    case effGetEffectName:
+        return ptr != nullptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetVendorString:
+        return ptr != nullptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetProductString:
+        return ptr != nullptr && getProductString(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetVendorVersion: return getVendorVersion();
+    case effCanDo: return ptr != nullptr ? canDo(static_cast<char*>(ptr)) : 0;
+    case effGetVstVersion: return getVstVersion();
+    default: return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
+    }
+}
+
+int32_t AudioEffectX::processEvents(VstEvents*) { return 0; }
+
+bool AudioEffectX::canParameterBeAutomated(int32_t) { return true; }
+
+bool AudioEffectX::getProgramNameIndexed(int32_t, int32_t, char*) { return false; }
+
+bool AudioEffectX::copyProgram(int32_t) { return false; }
+
+bool AudioEffectX::getInputProperties(int32_t, VstPinProperties*) { return false; }
+
+bool AudioEffectX::getOutputProperties(int32_t, VstPinProperties*) { return false; }
+
+int32_t AudioEffectX::getPlugCategory() {
+    return (getAeffect()->flags & effFlagsIsSynth) != 0 ? kPlugCategSynth : kPlugCategUnknown;
+}
+
+bool AudioEffectX::getEffectName(char*) { return false; }
+
+bool AudioEffectX::getVendorString(char*) { return false; }
+
+bool AudioEffectX::getProductString(char*) { return false; }
+
+intptr_t AudioEffectX::canDo(char*) { return 0; }
+
+void AudioEffectX::wantEvents(int32_t filter) { callHost(audioMasterWantMidi, 0, filter); }
+
+} // namespace tbx

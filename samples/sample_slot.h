@@ -1,0 +1,45 @@
+// One channel: its sample data and the settings the engine reads while it plays.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace tbx {
+
+class SampleSlot {
+  public:
+    SampleSlot() = default;
+    // control, not while audio may read the slot: frees the sample block
+    virtual ~SampleSlot();
+
+    SampleSlot(const SampleSlot&) = delete;
+    SampleSlot& operator=(const SampleSlot&) = delete;
+
+    // control: frees the block if the slot owns one; clears sampleDataOwned and loaded,
+    // leaves data pointer, counts, settings and ids as they are
+    void releaseSample();
+
+    // control: reads a WAV file into the slot; false after a failure already shown to the user
+    bool loadWav(const char* path);
+
+    // Sample data: written on a control thread only while no voice reads the slot,
+    // published to the audio thread by the release store of loaded.
+    int16_t* sampleData = nullptr;
+    uint32_t sampleCount = 0; // 16-bit values, frames x channelCount
+    uint32_t channelCount = 0;
+    bool sampleDataOwned = false;
+
+    // Settings: one relaxed word each; the audio thread sees the old or the new value.
+    std::atomic<float> volume{1.0f};
+    std::atomic<float> gainLeft{1.0f};
+    std::atomic<float> gainRight{1.0f};
+    std::atomic<int32_t> outputPair{0}; // 0..3
+    std::atomic<int32_t> muteGroup{0};  // 0 none
+    std::atomic<int32_t> rootFwd{60};
+    std::atomic<int32_t> rootRvs{96};
+    std::atomic<bool> loaded{false}; // release store when set, acquire load on the audio thread
+    std::atomic<int32_t> labelId{-1};
+    std::atomic<int32_t> sampleId{-1};
+};
+
+} // namespace tbx

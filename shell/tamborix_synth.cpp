@@ -1,0 +1,47 @@
+#include "shell/tamborix_synth.h"
+
+#include <atomic>
+#include <new>
+
+namespace tbx {
+namespace {
+
+std::atomic<bool> constructionFailed{false};
+
+} // namespace
+
+bool constructionHasFailed() { return constructionFailed.load(std::memory_order_relaxed); }
+
+void markConstructionFailed() { constructionFailed.store(true, std::memory_order_relaxed); }
+
+// Slots, then voices, are built by their member initialisers in declaration order.
+TamborixSynth::TamborixSynth(audioMasterCallback host)
+    : AudioEffectX(host, kNumPrograms, kNumParams) {
+    programs.reset(new (std::nothrow) SynthProgram[kNumPrograms]);
+    if (!programs) {
+        // Without a bank nothing can be applied; main drops the instance.
+        markConstructionFailed();
+        return;
+    }
+    setProgram(0);
+
+    if (audioMaster != nullptr) {
+        setNumInputs(kNumInputs);
+        setNumOutputs(kNumOutputs);
+        canProcessReplacing(true);
+        hasVu(false);
+        hasClip(false);
+        isSynth(true);
+        setUniqueID(vstFourCC('T', 'b', 'R', 'x'));
+    }
+
+    suspend();
+}
+
+TamborixSynth::~TamborixSynth() {
+    // The bank goes first; members then destroy the voices, then the slots (each
+    // freeing its sample), and the base deletes the editor last.
+    programs.reset();
+}
+
+} // namespace tbx

@@ -1,0 +1,58 @@
+// The instrument: 48 channels, 64 voices, 32 programs, eight outputs.
+#pragma once
+
+#include "engine/voice.h"
+#include "platform/vst/audio_effect_x.h"
+#include "programs/synth_program.h"
+#include "samples/sample_slot.h"
+#include "shell/capacities.h"
+
+#include <memory>
+
+namespace tbx {
+
+class TamborixSynth : public AudioEffectX {
+  public:
+    // control; sets constructionFailed when the instance cannot be completed
+    explicit TamborixSynth(audioMasterCallback host);
+    // control, effClose: bank, voices, slots, then the base with the editor
+    ~TamborixSynth() override;
+
+    // Identity and capabilities; control.
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    intptr_t canDo(char* text) override;
+    bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
+    // control: silences every voice at once
+    void suspend() override;
+    // control: asks the host for MIDI
+    void resume() override;
+
+    // Program bank; control.
+    void setProgram(int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    bool copyProgram(int32_t destination) override;
+
+    // Voice pool and renderer.
+    // audio
+    int32_t processEvents(VstEvents* events) override;
+    // audio: adds into the eight outputs
+    void process(float** inputs, float** outputs, int32_t sampleFrames) override;
+    // audio: overwrites the eight outputs
+    void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+    // any thread: marks all 64 voices free
+    void clearVoices();
+
+    std::unique_ptr<SynthProgram[]> programs;
+    SampleSlot slots[kNumChannels];
+    Voice voices[kNumVoices];
+};
+
+// Set for good once an instance could not be completed; every later main returns null.
+bool constructionHasFailed();
+void markConstructionFailed();
+
+} // namespace tbx

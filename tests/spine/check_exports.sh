@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The plug-in exports its two entry points and nothing else, and needs no C++ runtime
+# from the host unless it was built for the sanitizers.
+set -euo pipefail
+plugin=$1
+exported=$(nm -D --defined-only "$plugin" | awk '{print $3}' | sort | tr '\n' ' ')
+if [ "$exported" != "VSTPluginMain main " ]; then
+    echo "unexpected exports: $exported" >&2
+    exit 1
+fi
+if ! nm -D "$plugin" | grep -q __asan_ && readelf -d "$plugin" | grep -q 'libstdc++'; then
+    echo "the plug-in needs the host's libstdc++" >&2
+    exit 1
+fi
+echo "exports: $exported"

@@ -1,0 +1,100 @@
+#include "tests/support/tamborix_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using tbx::host::HostCall;
+using tbx::host::HostOptions;
+using tbx::testing::newTamborix;
+
+namespace {
+
+TEST(PluginEntry, HostTooOldGetsNoInstanceAndNothingIsBuilt) {
+    HostOptions oldHost;
+    oldHost.versionAnswer = 0;
+    auto plugin = newTamborix(oldHost);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->effect(), nullptr);
+    // Only the version query: a built synth would have asked for MIDI.
+    auto calls = plugin->calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].opcode, audioMasterVersion);
+}
+
+TEST(PluginEntry, HostAnsweringVersionTwoIsServed) {
+    HostOptions qtractorLike;
+    qtractorLike.versionAnswer = 2;
+    auto plugin = newTamborix(qtractorLike);
+    ASSERT_NE(plugin->effect(), nullptr);
+}
+
+TEST(PluginEntry, RecordDescribesTheInstrument) {
+    auto plugin = newTamborix();
+    AEffect* effect = plugin->effect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->magic, 0x56737450);
+    EXPECT_EQ(effect->numPrograms, 32);
+    EXPECT_EQ(effect->numParams, 384);
+    EXPECT_EQ(effect->numInputs, 0);
+    EXPECT_EQ(effect->numOutputs, 8);
+    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsIsSynth);
+    EXPECT_EQ(effect->uniqueID, 0x54625278); // 'TbRx'
+    EXPECT_NE(effect->process, nullptr);
+    EXPECT_NE(effect->processReplacing, nullptr);
+    EXPECT_NE(effect->setParameter, nullptr);
+    EXPECT_NE(effect->getParameter, nullptr);
+}
+
+TEST(PluginEntry, ConstructionAppliesProgramZeroAndAsksForMidiOffThenOn) {
+    auto plugin = newTamborix();
+    ASSERT_NE(plugin->effect(), nullptr);
+    auto calls = plugin->calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].opcode, audioMasterVersion);
+    EXPECT_EQ(calls[1].opcode, audioMasterWantMidi);
+    EXPECT_EQ(calls[1].value, 0);
+    EXPECT_EQ(calls[2].opcode, audioMasterWantMidi);
+    EXPECT_EQ(calls[2].value, 1);
+    EXPECT_EQ(plugin->dispatch(effGetProgram), 0);
+}
+
+TEST(PluginEntry, EveryProgramStartsAsInitAndIndexesPastTheBankAreRefused) {
+    auto plugin = newTamborix();
+    ASSERT_NE(plugin->effect(), nullptr);
+    for (int32_t p = 0; p < 32; ++p) {
+        char name[24] = "unchanged";
+        ASSERT_EQ(plugin->dispatch(effGetProgramNameIndexed, p, 0, name), 1) << p;
+        EXPECT_STREQ(name, "Init") << p;
+    }
+    for (int32_t bad : {32, -1}) {
+        char name[24] = "unchanged";
+        EXPECT_EQ(plugin->dispatch(effGetProgramNameIndexed, bad, 0, name), 0);
+        EXPECT_STREQ(name, "unchanged");
+    }
+    EXPECT_EQ(plugin->queryText(effGetProgramName), "Init");
+}
+
+TEST(PluginEntry, InstancesAreIndependentAndCloseCleanly) {
+    auto first = newTamborix();
+    auto second = newTamborix();
+    ASSERT_NE(first->effect(), nullptr);
+    ASSERT_NE(second->effect(), nullptr);
+    EXPECT_NE(first->effect(), second->effect());
+    first->close();
+    EXPECT_EQ(second->queryText(effGetEffectName), "Tamborix");
+}
+
+TEST(PluginEntry, ProgramChangeOutsideTheBankIsIgnored) {
+    auto plugin = newTamborix();
+    ASSERT_NE(plugin->effect(), nullptr);
+    plugin->clearCalls();
+    plugin->dispatch(effSetProgram, 0, 32);
+    plugin->dispatch(effSetProgram, 0, -1);
+    EXPECT_EQ(plugin->dispatch(effGetProgram), 0);
+    EXPECT_TRUE(plugin->calls().empty());
+    plugin->dispatch(effSetProgram, 0, 31);
+    EXPECT_EQ(plugin->dispatch(effGetProgram), 31);
+}
+
+} // namespace

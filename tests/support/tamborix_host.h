@@ -1,0 +1,31 @@
+// The built plug-in, loaded through our own host as a real host would load it.
+#pragma once
+
+#include "tools/vsthost/plugin_host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace tbx::testing {
+
+// One load of the library per test program, as a host keeps a plug-in loaded.
+inline std::shared_ptr<host::PluginLibrary> tamborixLibrary() {
+    static std::shared_ptr<host::PluginLibrary> library = [] {
+        std::string error;
+        auto opened = host::PluginLibrary::open(TBX_PLUGIN_PATH, &error);
+        if (!opened) ADD_FAILURE() << "cannot load " << TBX_PLUGIN_PATH << ": " << error;
+        return opened;
+    }();
+    return library;
+}
+
+// A fresh instance; check effect() before use.
+inline std::unique_ptr<host::PluginInstance> newTamborix(host::HostOptions options = {}) {
+    auto library = tamborixLibrary();
+    if (!library) return nullptr;
+    return std::make_unique<host::PluginInstance>(library, options);
+}
+
+} // namespace tbx::testing
