@@ -25,7 +25,8 @@ constexpr int32_t paramIndex(ParamGroup group, int32_t channel) {
 // Indexes from the last bound up count as label ids.
 constexpr ParamGroup paramGroupOf(int32_t index) {
     int32_t group = 0;
-    while (group < kNumParamGroups - 1 && index >= (group + 1) * kNumChannels) ++group;
+    while (group < kNumParamGroups - 1 && index >= (group + 1) * kNumChannels)
+        ++group;
     return static_cast<ParamGroup>(group);
 }
 

@@ -36,6 +36,13 @@ class TamborixSynth : public AudioEffectX {
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
     bool copyProgram(int32_t destination) override;
 
+    // Parameter model; any host thread, and the editor.
+    void setParameter(int32_t index, float value) override;
+    float getParameter(int32_t index) override;
+    void getParameterName(int32_t index, char* text) override;
+    void getParameterLabel(int32_t index, char* label) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+
     // Voice pool and renderer.
     // audio
     int32_t processEvents(VstEvents* events) override;
@@ -46,6 +53,11 @@ class TamborixSynth : public AudioEffectX {
     // any thread: marks all 64 voices free
     void clearVoices();
 
+  private:
+    // Passes a value on to the editor, when there is one.
+    void tellEditor(int32_t index, float value);
+
+  public:
     std::unique_ptr<SynthProgram[]> programs;
     SampleSlot slots[kNumChannels];
     Voice voices[kNumVoices];

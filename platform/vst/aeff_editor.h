@@ -4,6 +4,8 @@
 
 #include "platform/vst/vst2_abi.h"
 
+#include <cstdint>
+
 namespace tbx {
 
 class AEffEditor {
@@ -18,6 +20,8 @@ class AEffEditor {
     virtual void close() = 0;
     // control (GUI thread); drains the window's own events and redraws
     virtual void idle() = 0;
+    // control; a parameter changed (host, program switch or the editor itself)
+    virtual void setParameter(int32_t index, float value) = 0;
 };
 
 } // namespace tbx

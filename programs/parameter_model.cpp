@@ -1,0 +1,80 @@
+#include "platform/vst/aeff_editor.h"
+#include "programs/pan_law.h"
+#include "programs/parameter_index.h"
+#include "shell/tamborix_synth.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tbx {
+namespace {
+
+struct WholeRange {
+    float low;
+    float high;
+};
+
+// The engine indexes with these values, so they are kept in range when stored. The
+// bounds are applied to the float, before the conversion, so the conversion never
+// sees a value the integer cannot hold.
+WholeRange rangeOf(ParamGroup group) {
+    // The largest float below 2^31.
+    constexpr float kLargestId = 2147483520.0f;
+    switch (group) {
+    case kParamMuteGroup:
+    case kParamOutput: return {0.0f, 3.0f};
+    case kParamRootFwd:
+    case kParamRootRvs: return {0.0f, 127.0f};
+    default: return {-1.0f, kLargestId};
+    }
+}
+
+std::atomic<int32_t>& slotFieldOf(SampleSlot& s, ParamGroup group) {
+    switch (group) {
+    case kParamMuteGroup: return s.muteGroup;
+    case kParamOutput: return s.outputPair;
+    case kParamRootFwd: return s.rootFwd;
+    case kParamRootRvs: return s.rootRvs;
+    case kParamSampleId: return s.sampleId;
+    default: return s.labelId;
+    }
+}
+
+} // namespace
+
+void TamborixSynth::setParameter(int32_t index, float value) {
+    if (index < 0 || index >= kNumParams) return;
+    SynthProgram& program = programs[curProgram];
+    SampleSlot& s = slots[paramChannelOf(index)];
+    const ParamGroup group = paramGroupOf(index);
+
+    if (group == kParamVolume) {
+        program.setFloatCell(index, value);
+        s.volume.store(value, std::memory_order_relaxed);
+    } else if (group == kParamPan) {
+        s.gainLeft.store(panGainLeft(value), std::memory_order_relaxed);
+        s.gainRight.store(panGainRight(value), std::memory_order_relaxed);
+        program.setFloatCell(index, value);
+    } else if (!std::isnan(value)) {
+        const WholeRange range = rangeOf(group);
+        const auto whole =
+            static_cast<int32_t>(std::trunc(std::fmin(std::fmax(value, range.low), range.high)));
+        program.setIntCell(index, whole);
+        slotFieldOf(s, group).store(whole, std::memory_order_relaxed);
+    }
+
+    tellEditor(index, value);
+}
+
+float TamborixSynth::getParameter(int32_t index) {
+    if (index < 0 || index >= kNumParams) return 0.0f;
+    const SynthProgram& program = programs[curProgram];
+    if (paramGroupOf(index) <= kParamPan) return program.floatCell(index);
+    return static_cast<float>(program.intCell(index));
+}
+
+void TamborixSynth::tellEditor(int32_t index, float value) {
+    if (editor != nullptr) editor->setParameter(index, value);
+}
+
+} // namespace tbx
