@@ -6,6 +6,8 @@
 
 namespace tbx {
 
+class AudioEpoch;
+
 class SampleSlot {
   public:
     SampleSlot() = default;
@@ -21,6 +23,11 @@ class SampleSlot {
 
     // control: reads a WAV file into the slot; false after a failure already shown to the user
     bool loadWav(const char* path);
+
+    // control: takes the sample data away from the audio thread before it is freed or
+    // rewritten: clears loaded, invalidates voices playing it, waits out the audio call
+    // that may still read it.
+    void retireSampleData();
 
     // Sample data: written on a control thread only while no voice reads the slot,
     // published to the audio thread by the release store of loaded.
@@ -40,6 +47,11 @@ class SampleSlot {
     std::atomic<bool> loaded{false}; // release store when set, acquire load on the audio thread
     std::atomic<int32_t> labelId{-1};
     std::atomic<int32_t> sampleId{-1};
+
+    // Bumped whenever the data is retired; a voice plays only the generation it started on.
+    std::atomic<uint32_t> generation{0};
+    // The audio calls of the synth that owns the slot; none for a free-standing slot.
+    AudioEpoch* audioEpoch = nullptr;
 };
 
 } // namespace tbx
