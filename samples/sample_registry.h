@@ -1,0 +1,28 @@
+// The machine's dictionary behind the sample and label ids that programs hold: sample id to file
+// path ("f1", "f2", ...) and label id to label text ("l1", ...), under one registry key shared by
+// every instance. Entries are only ever added. Each call opens the key and closes it before it
+// returns, and shows its own "FATAL ERROR" message boxes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tbx {
+
+// control: the path of a sample id; the empty text after a failure already shown
+std::string lookupSamplePath(int32_t sampleId);
+// control: the text of a label id; the empty text after a failure already shown
+std::string lookupSampleLabel(int32_t labelId);
+
+// control: the id of an equal path already there (byte for byte), else a new id above every
+// sample id in use; 1 after a failure already shown
+int32_t storeSamplePath(const std::string& path);
+// control: as storeSamplePath, for label texts; label ids are counted apart from sample ids
+int32_t storeSampleLabel(const std::string& label);
+
+// control, at construction: creates the dictionary's key when missing; on failure shows
+// "Could not initialize Tamborix properly" and returns false, and the plug-in goes on without
+// being able to keep sample paths
+bool ensureRegistryKey();
+
+} // namespace tbx
