@@ -1,5 +1,7 @@
 #include "shell/tamborix_synth.h"
 
+#include "samples/sample_registry.h"
+
 #include <atomic>
 #include <new>
 
@@ -34,6 +36,9 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
         isSynth(true);
         setUniqueID(vstFourCC('T', 'b', 'R', 'x'));
     }
+
+    // A failure has shown its message; the instance still plays, it only cannot keep paths.
+    ensureRegistryKey();
 
     suspend();
 }

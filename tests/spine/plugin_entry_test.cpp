@@ -1,7 +1,13 @@
 #include "tests/support/tamborix_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 using tbx::host::HostCall;
@@ -95,6 +101,83 @@ TEST(PluginEntry, ProgramChangeOutsideTheBankIsIgnored) {
     EXPECT_TRUE(plugin->calls().empty());
     plugin->dispatch(effSetProgram, 0, 31);
     EXPECT_EQ(plugin->dispatch(effGetProgram), 31);
+}
+
+} // namespace
+
+namespace {
+
+// Runs body with standard error going to a file, and gives back what was written.
+template <typename Body> std::string captureStandardError(Body body) {
+    std::fflush(stderr);
+    char path[] = "/tmp/tbx-stderr-XXXXXX";
+    const int file = ::mkstemp(path);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    body();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string text;
+    char buffer[512];
+    ::lseek(file, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(file, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(file);
+    ::unlink(path);
+    return text;
+}
+
+// Points the per-user data folder somewhere else for one test.
+class DataHome {
+  public:
+    explicit DataHome(const std::filesystem::path& path) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~DataHome() {
+        if (saved_)
+            ::setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+TEST(PluginEntry, ConstructionCreatesTheRegistryKeySilently) {
+    const auto home =
+        std::filesystem::temp_directory_path() / ("tbx-home-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    DataHome data(home);
+    std::unique_ptr<tbx::host::PluginInstance> plugin;
+    const std::string shown = captureStandardError([&] { plugin = newTamborix(); });
+    ASSERT_NE(plugin->effect(), nullptr);
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(std::filesystem::exists(home / "tamborix" / "registry.sqlite3"));
+    std::filesystem::remove_all(home);
+}
+
+TEST(PluginEntry, UnusableRegistryIsReportedOncePerInstanceAndTheInstanceStillWorks) {
+    // A plain file where the data folder should be: nothing can be created under it.
+    const auto blocker =
+        std::filesystem::temp_directory_path() / ("tbx-blocker-" + std::to_string(::getpid()));
+    { std::ofstream(blocker) << "not a folder"; }
+    DataHome data(blocker);
+    std::unique_ptr<tbx::host::PluginInstance> first, second;
+    const std::string shown = captureStandardError([&] {
+        first = newTamborix();
+        second = newTamborix();
+    });
+    std::filesystem::remove(blocker);
+    const std::string message = "FATAL ERROR: Could not initialize Tamborix properly\n";
+    EXPECT_EQ(shown, message + message);
+    ASSERT_NE(first->effect(), nullptr);
+    ASSERT_NE(second->effect(), nullptr);
+    EXPECT_EQ(first->queryText(effGetEffectName), "Tamborix");
+    first->setParameter(100, 2.0f);
+    EXPECT_EQ(first->getParameter(100), 2.0f);
 }
 
 } // namespace
