@@ -1,0 +1,21 @@
+// Whole files in and out, for the small inputs the tool reads at once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tbx::render {
+
+// The file's bytes; InputError naming the file when it cannot be read.
+std::vector<uint8_t> readFileBytes(const std::string& path);
+
+// Writes beside the target and renames over it, so a failure leaves no half file;
+// InputError naming the file when it cannot be written.
+void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// A name beside path for writing before the rename: "DIR/.NAME.partial-PID".
+std::string partialNameFor(const std::string& path);
+
+} // namespace tbx::render

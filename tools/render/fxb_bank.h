@@ -1,0 +1,34 @@
+// The standard VST parameter bank file (.fxb): a 'CcnK' / 'FxBk' header and one
+// 'CcnK' / 'FxCk' program per program, parameter values as big-endian floats.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tbx::render {
+
+struct BankProgram {
+    std::string name; // at most 27 characters survive the file
+    std::vector<float> values;
+};
+
+struct ParameterBank {
+    int32_t pluginId = 0;      // the plug-in's unique id
+    int32_t pluginVersion = 0; // the plug-in's version
+    int32_t currentProgram = 0;
+    std::vector<BankProgram> programs; // all with the same number of values
+};
+
+// Version 2 of the layout, which carries the current program.
+std::vector<uint8_t> encodeBank(const ParameterBank& bank);
+
+// InputError with the problem alone for files that are short, damaged, hold a
+// plug-in's own data chunk instead of values, or are no bank at all.
+ParameterBank decodeBank(std::span<const uint8_t> bytes);
+
+// "TbRx", or the number when the id is not four printable characters.
+std::string pluginIdText(int32_t id);
+
+} // namespace tbx::render

@@ -1,0 +1,22 @@
+// Puts a kit into the plug-in the way a host restores a saved program: paths and
+// labels go into the sample path registry, the channel settings into the current
+// program's parameters, and a program change makes the plug-in load the files.
+#pragma once
+
+#include "tools/render/kit_file.h"
+#include "tools/vsthost/plugin_host.h"
+
+namespace tbx::render {
+
+// True for Tamborix's record (its id and 384 parameters), which a kit fits.
+bool isTamborix(const AEffect* effect);
+
+// control. InputError "KITFILE:LINE: ..." for a sample file that is missing or
+// not a WAV the plug-in reads (PCM, 8 or 16 bits, mono or stereo), or a path the
+// registry cannot hold.
+void checkKitSamples(const Kit& kit);
+
+// control: registry entries, parameters, then the program change.
+void loadKit(host::PluginInstance& plugin, const Kit& kit);
+
+} // namespace tbx::render

@@ -1,0 +1,48 @@
+// tbx-render: plays a Standard MIDI File through a VST 2 instrument into a WAV file.
+#include "tools/render/command_line.h"
+#include "tools/render/input_error.h"
+#include "tools/render/render_job.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
+
+constexpr int kBadInput = 2;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace tbx::render;
+    Options options;
+    try {
+        options = parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "tbx-render: %s\n", error.what());
+        return kBadInput;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    // A render stopped with Ctrl-C removes its partial file on the way out.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    try {
+        const std::string summary = runRenderJob(options, &interrupted);
+        std::fputs(summary.c_str(), stdout);
+        return 0;
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "tbx-render: %s\n", error.what());
+        return kBadInput;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tbx-render: %s\n", error.what());
+        return 1;
+    }
+}

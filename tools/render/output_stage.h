@@ -1,0 +1,47 @@
+// Between the render loop and the WAV file: the level figures of each output
+// pair, the optional stereo mix-down, and the interleaving for the file.
+#pragma once
+
+#include "tools/render/render_loop.h"
+#include "tools/render/wav_output.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tbx::render {
+
+struct PairLevels {
+    float peak = 0.0f;         // largest magnitude on either side
+    double sumOfSquares = 0.0; // over both sides
+};
+
+class OutputStage : public FrameSink {
+  public:
+    // Writes every plug-in output, or with mix the sum of all left (even) outputs
+    // and of all right (odd) outputs as one stereo pair.
+    OutputStage(WavOutput& file, int pluginOutputs, bool mix);
+
+    void take(std::span<const float* const> outputs, int64_t frames) override;
+
+    // Channels the file gets.
+    static int fileChannels(int pluginOutputs, bool mix) { return mix ? 2 : pluginOutputs; }
+
+    const std::vector<PairLevels>& pairLevels() const { return pairs_; }
+    int64_t frames() const { return frames_; }
+    // Largest magnitude written to the file (after the mix-down).
+    float filePeak() const { return filePeak_; }
+
+  private:
+    WavOutput& file_;
+    int outputs_;
+    bool mix_;
+    std::vector<PairLevels> pairs_;
+    std::vector<float> interleaved_;
+    int64_t frames_ = 0;
+    float filePeak_ = 0.0f;
+};
+
+// RMS of a pair in full scale, from its levels and the frame count.
+double pairRms(const PairLevels& levels, int64_t frames, int sides);
+
+} // namespace tbx::render

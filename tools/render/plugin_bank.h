@@ -1,0 +1,24 @@
+// A bank moved between the plug-in and a ParameterBank, the way hosts save and
+// restore one: program by program, with parameter calls and program names.
+#pragma once
+
+#include "tools/render/fxb_bank.h"
+#include "tools/vsthost/plugin_host.h"
+
+#include <string>
+
+namespace tbx::render {
+
+// control: visits every program, then makes the current one current again.
+ParameterBank takeBank(host::PluginInstance& plugin);
+
+// control: fills every program of the bank, then applies its current program.
+// InputError (problem alone) when the bank was made for another plug-in or
+// does not match its numbers of programs and parameters.
+void putBank(host::PluginInstance& plugin, const ParameterBank& bank);
+
+// Reading and writing .fxb files; InputError naming the file.
+ParameterBank readBankFile(const std::string& path);
+void writeBankFile(const std::string& path, const ParameterBank& bank);
+
+} // namespace tbx::render
