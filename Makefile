@@ -3,6 +3,7 @@ BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
+DEMO_KIT = $(BUILD)/examples/demo-kit
 
 .PHONY: all deps configure build test demo install clean
 
@@ -25,7 +26,16 @@ install: build
 	@cp $(BUILD)/tamborix.so $(VST_DIR)/tamborix.so
 	@echo "Installed the plug-in as $(VST_DIR)/tamborix.so"
 
+# The groove through the installed kit: demo.wav (a stereo mix to listen to),
+# demo.png (every output pair) from the eight outputs in $(BUILD)/demo-outputs.wav,
+# and the kit as a bank any VST host can open, $(DEMO_KIT)/demo-kit.fxb.
 demo: install
+	@$(BUILD)/tbx-render --kit $(DEMO_KIT)/kit.txt --midi $(DEMO_KIT)/groove.mid \
+	  -o $(BUILD)/demo-outputs.wav --save-bank $(DEMO_KIT)/demo-kit.fxb >/dev/null
+	@$(BUILD)/tbx-waveform $(BUILD)/demo-outputs.wav demo.png --labels "master,sub 1,sub 2,sub 3"
+	@$(BUILD)/tbx-render --kit $(DEMO_KIT)/kit.txt --midi $(DEMO_KIT)/groove.mid \
+	  -o demo.wav --mix --format 16
+	@echo "Wrote demo.wav and its picture demo.png"
 
 clean:
 	rm -rf $(BUILD)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ class RenderErrors : public ToolFolder {
         foreign.pluginId = 0x4B617273; // 'Kars'
         ASSERT_TRUE(writeBytes(path("foreign.fxb"), tbx::render::encodeBank(foreign)));
         put("short.fxb", bank.substr(0, bank.size() / 2));
+        ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
     }
 
     void put(const std::string& name, const std::string& text) {
@@ -137,6 +139,18 @@ TEST_F(RenderErrors, EachBadInputEndsWithOneMessageAndStatusTwo) {
         EXPECT_EQ(result.out, "") << bad.what;
         EXPECT_EQ(filesLeft(), before) << bad.what << ": a file was left behind";
     }
+}
+
+TEST_F(RenderErrors, AnOutputBehindALinkIsWrittenThroughTheLink) {
+    std::filesystem::create_directory(path("renders"));
+    std::filesystem::create_symlink("renders/take.wav", path("take.wav"));
+    ASSERT_EQ(render({"--kit", path("kit.txt"), "--midi", path("song.mid"), "-o", path("take.wav")})
+                  .status,
+              0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("take.wav")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("renders/take.wav")));
+    EXPECT_EQ(render({"--kit", path("kit.txt"), "--save-bank", path("take.wav")}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("take.wav")));
 }
 
 TEST_F(RenderErrors, HelpIsShownWithStatusZero) {

@@ -38,22 +38,44 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
     return bytes;
 }
 
-std::string partialNameFor(const std::string& path) {
-    std::filesystem::path target(path);
+std::string outputTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec); // follows links
+    if (status.type() == fs::file_type::not_found) {
+        // A dangling link is written through, like a missing file.
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec) return path;
+        return (link.is_absolute() ? link : fs::path(path).parent_path() / link).string();
+    }
+    if (status.type() == fs::file_type::directory) throw fileError(path, "is a folder");
+    if (status.type() != fs::file_type::regular)
+        throw fileError(path, "is not a regular file (a device or a pipe); give a file name");
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path target = fs::canonical(path, ec);
+        if (!ec) return target.string();
+    }
+    return path;
+}
+
+std::string partialNameFor(const std::string& target) {
+    std::filesystem::path file(target);
     std::filesystem::path name =
-        "." + target.filename().string() + ".partial-" + std::to_string(::getpid());
-    return (target.parent_path() / name).string();
+        "." + file.filename().string() + ".partial-" + std::to_string(::getpid());
+    return (file.parent_path() / name).string();
 }
 
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-    const std::string partial = partialNameFor(path);
+    const std::string target = outputTarget(path);
+    const std::string partial = partialNameFor(target);
     FilePtr file(std::fopen(partial.c_str(), "wb"));
     if (!file) throw fileError(path, "cannot be written: " + lastErrorText());
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     ok = std::fflush(file.get()) == 0 && ok;
     const std::string problem = lastErrorText();
     file.reset();
-    if (!ok || std::rename(partial.c_str(), path.c_str()) != 0) {
+    if (!ok || std::rename(partial.c_str(), target.c_str()) != 0) {
         const std::string why = ok ? lastErrorText() : problem;
         std::remove(partial.c_str());
         throw fileError(path, "cannot be written: " + why);

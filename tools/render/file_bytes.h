@@ -15,7 +15,13 @@ std::vector<uint8_t> readFileBytes(const std::string& path);
 // InputError naming the file when it cannot be written.
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
-// A name beside path for writing before the rename: "DIR/.NAME.partial-PID".
-std::string partialNameFor(const std::string& path);
+// The file an output named path replaces: path itself, or the file a symbolic
+// link at path leads to. InputError naming path when something other than a
+// regular file stands there (a folder, a device such as /dev/null, a pipe),
+// since renaming over it would replace it.
+std::string outputTarget(const std::string& path);
+
+// A name beside target for writing before the rename: "DIR/.NAME.partial-PID".
+std::string partialNameFor(const std::string& target);
 
 } // namespace tbx::render

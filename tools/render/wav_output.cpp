@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace tbx::render {
 
@@ -22,9 +21,8 @@ int16_t toPcm16(float value, bool* clipped) {
 }
 
 WavOutput::WavOutput(const std::string& path, int channels, int sampleRate, SampleFormat format)
-    : path_(path), partial_(partialNameFor(path)), channels_(channels), format_(format) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw fileError(path, "is a folder");
+    : path_(path), target_(outputTarget(path)), partial_(partialNameFor(target_)),
+      channels_(channels), format_(format) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -75,7 +73,7 @@ void WavOutput::commit() {
         throw fileError(path_, "cannot be written to the end");
     }
     file_ = nullptr;
-    if (std::rename(partial_.c_str(), path_.c_str()) != 0) {
+    if (std::rename(partial_.c_str(), target_.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         std::remove(partial_.c_str());
         throw fileError(path_, "cannot be given its name: " + why);

@@ -35,6 +35,7 @@ class WavOutput {
     void fail(const std::string& problem);
 
     std::string path_;
+    std::string target_; // what the rename replaces: path_, or where its link leads
     std::string partial_;
     int channels_;
     SampleFormat format_;
