@@ -37,6 +37,7 @@ class OutputStage : public FrameSink {
     bool mix_;
     std::vector<PairLevels> pairs_;
     std::vector<float> interleaved_;
+    std::vector<float> mixLeft_, mixRight_;
     int64_t frames_ = 0;
     float filePeak_ = 0.0f;
 };
