@@ -62,6 +62,7 @@ RenderResult renderSong(host::PluginInstance& plugin, std::span<const MidiMessag
     const int32_t blockSize = settings.blockSize;
     host::AudioBuffers buffers(std::max(outputs, 1), blockSize);
     float* const* block = buffers.data();
+    const std::vector<const float*> blockOutputs(block, block + outputs);
 
     const bool fixedLength = settings.lengthSeconds >= 0.0;
     const int64_t eventsEnd =
@@ -112,8 +113,7 @@ RenderResult renderSong(host::PluginInstance& plugin, std::span<const MidiMessag
         const int64_t keepUpTo =
             fixedLength ? frames : std::clamp<int64_t>(eventsEnd - position, 0, frames);
         if (keepUpTo > 0) {
-            std::vector<const float*> pointers(block, block + outputs);
-            sink.take(pointers, keepUpTo);
+            sink.take(blockOutputs, keepUpTo);
             result.frames += keepUpTo;
         }
         if (keepUpTo < frames) {
