@@ -27,6 +27,9 @@ class Voice {
     // Scheduled by a program change from a host thread, or by a mute group.
     std::atomic<int32_t> stopDelta{0};
     std::atomic<bool> stopPending{false};
+    // The slot's data generation when the note started; audio thread only. Once the
+    // slot's data is retired the voice no longer reads it.
+    uint32_t generation = 0;
 };
 
 } // namespace tbx

@@ -52,6 +52,11 @@ class TamborixSynth : public AudioEffectX {
     void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
     // any thread: marks all 64 voices free
     void clearVoices();
+    // audio: moves position on to the first free voice at or after it, 64 when none;
+    // a position of 64 or more stays as it is
+    void findFreeVoice(int32_t& position) const;
+    // audio: the same walk, stopping at the first playing voice
+    void findActiveVoice(int32_t& position) const;
 
   private:
     // Passes a value on to the editor, when there is one.

@@ -1,0 +1,54 @@
+// The set-up every mixing benchmark shares: a synth whose 48 slots hold samples of
+// one layout and length, 64 voices playing them at spread-out positions, and the
+// two yardsticks the renderer is measured against.
+#pragma once
+
+#include "shell/tamborix_synth.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tbx::bench {
+
+constexpr int32_t kBlockFrames = 256;
+constexpr int64_t kVoiceFramesPerBlock = int64_t{kNumVoices} * kBlockFrames;
+
+class MixRig {
+  public:
+    // control: fills every slot with `frames` frames of noise, mono or stereo
+    MixRig(bool stereo, uint32_t frames);
+
+    // Routes channels to the master pair or over all four, and starts all 64 voices.
+    void start(bool reverse, bool spread);
+    // Voices whose sample ended start again from its beginning.
+    void restartEnded();
+
+    TamborixSynth& synth() { return *synth_; }
+    float** outputs() { return pointers_.data(); }
+
+    // The voices as they stand, to play the same blocks twice.
+    struct Snapshot {
+        int32_t position[kNumVoices];
+        bool active[kNumVoices];
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& snapshot);
+
+  private:
+    void startVoice(int32_t index, uint32_t frame);
+
+    std::unique_ptr<TamborixSynth> synth_;
+    uint32_t frames_;
+    bool reverse_ = false;
+    std::vector<std::vector<float>> buffers_;
+    std::vector<float*> pointers_;
+};
+
+// The yardsticks, over the same voices with the same bookkeeping:
+// the plainest scalar loop doing the renderer's arithmetic, one value at a time,
+void plainMix(TamborixSynth& synth, float** outputs, int32_t frames);
+// and a pass that only reads the voices' 16-bit values of the block and sums them.
+int64_t memoryPass(TamborixSynth& synth, int32_t frames);
+
+} // namespace tbx::bench

@@ -1,0 +1,205 @@
+// A long random performance, block by block, against a model of the voice pool and
+// the renderer written the plain way: one frame at a time, straight from the rules.
+// Random kits, notes, block sizes (0 included), mute groups and controller 126 reach
+// the vector loops' tails, pool exhaustion and every output pair.
+#include "tests/engine/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using tbx::kNumChannels;
+using tbx::kNumVoices;
+using tbx::kSampleScale;
+using tbx::host::AudioBuffers;
+using tbx::testing::EngineTest;
+
+namespace {
+
+struct ModelChannel {
+    bool loaded = false;
+    std::vector<int16_t> values;
+    uint32_t channels = 1;
+    float volume = 1.0f, gainLeft = 1.0f, gainRight = 1.0f;
+    int32_t pair = 0, group = 0, rootFwd = 0, rootRvs = 0;
+};
+
+struct ModelVoice {
+    bool active = false, reverse = false, stopPending = false;
+    int32_t channel = 0, position = 0, velocity = 0, startDelta = 0, stopDelta = 0;
+};
+
+struct Model {
+    ModelChannel channels[kNumChannels];
+    ModelVoice voices[kNumVoices];
+
+    int32_t nextFree(int32_t at) const {
+        while (at < kNumVoices && voices[at].active)
+            ++at;
+        return at;
+    }
+
+    void events(const std::vector<VstMidiEvent>& list) {
+        int32_t at = 0;
+        for (const VstMidiEvent& e : list) {
+            at = nextFree(at);
+            if (at >= kNumVoices) continue;
+            const int status = static_cast<uint8_t>(e.midiData[0]) & 0xF0;
+            const int data1 = static_cast<uint8_t>(e.midiData[1]);
+            const int data2 = static_cast<uint8_t>(e.midiData[2]);
+            if (status == 0xB0 && data1 == 126) {
+                for (ModelVoice& v : voices)
+                    v.active = false;
+            } else if (status == 0x90 && (data2 & 0x7F) != 0) {
+                for (int32_t c = 0; c < kNumChannels && at < kNumVoices; ++c) {
+                    const ModelChannel& ch = channels[c];
+                    const int note = data1 & 0x7F;
+                    if (!ch.loaded || (ch.rootFwd != note && ch.rootRvs != note)) continue;
+                    ModelVoice& v = voices[at];
+                    const auto count = static_cast<int32_t>(ch.values.size());
+                    v = {true, ch.rootRvs == note, false, c, 0, data2 & 0x7F, e.deltaFrames, 0};
+                    if (v.reverse) v.position = ch.channels == 2 ? 2 * (count / 2) - 1 : count - 1;
+                    for (ModelVoice& other : voices) {
+                        if (&other == &v || !other.active || ch.group == 0) continue;
+                        if (channels[other.channel].group != ch.group) continue;
+                        other.stopPending = true;
+                        other.stopDelta = e.deltaFrames;
+                    }
+                    at = nextFree(at);
+                }
+            }
+        }
+    }
+
+    void render(std::vector<std::vector<float>>& out, int32_t frames) {
+        for (ModelVoice& v : voices) {
+            if (!v.active) continue;
+            const ModelChannel& ch = channels[v.channel];
+            const double scale = v.velocity * 0.007874015748031496;
+            const auto gl = static_cast<float>(scale * ch.gainLeft * ch.volume);
+            const auto gr = static_cast<float>(scale * ch.gainRight * ch.volume);
+            const int32_t s = v.startDelta >= 0 && v.startDelta < frames ? v.startDelta : 0;
+            v.startDelta = 0;
+            int32_t end = frames;
+            if (v.stopPending) {
+                end = v.stopDelta >= 0 && v.stopDelta < frames ? v.stopDelta : 0;
+                v.active = v.stopPending = false;
+            }
+            const auto count = static_cast<int32_t>(ch.values.size());
+            const int32_t step = ch.channels == 2 ? 2 : 1;
+            const int32_t remaining = v.reverse ? v.position + 1 : count - v.position;
+            if (end > s && step * (end - s) >= remaining) {
+                end = s + remaining / step;
+                v.active = false;
+            }
+            std::vector<float>& left = out[2 * ch.pair];
+            std::vector<float>& right = out[2 * ch.pair + 1];
+            for (int32_t f = s; f < end; ++f) {
+                if (ch.channels == 1) {
+                    const float x = ch.values[v.position];
+                    left[f] += x * gl * kSampleScale;
+                    right[f] += x * gr * kSampleScale;
+                    v.position += v.reverse ? -1 : 1;
+                } else if (!v.reverse) {
+                    left[f] += static_cast<float>(ch.values[v.position]) * gl * kSampleScale;
+                    right[f] += static_cast<float>(ch.values[v.position + 1]) * gr * kSampleScale;
+                    v.position += 2;
+                } else {
+                    right[f] += static_cast<float>(ch.values[v.position]) * gr * kSampleScale;
+                    left[f] += static_cast<float>(ch.values[v.position - 1]) * gl * kSampleScale;
+                    v.position -= 2;
+                }
+            }
+        }
+    }
+};
+
+using RenderReference = EngineTest;
+
+TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatchesAdding) {
+    std::mt19937 random(2024);
+    auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    auto unit = [&] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); };
+
+    // The same performance into a second synth that renders with processReplacing.
+    auto replacing = std::make_unique<tbx::TamborixSynth>(tbx::testing::fakeHost);
+    Model model;
+    // Lengths from one value to many blocks; long ones make the pool run full.
+    const int32_t channels[] = {0, 1, 2, 5, 8, 13, 21, 34, 40, 47};
+    const int32_t lengths[] = {40000, 1, 2, 3, 7, 17, 100, 513, 5000, 30001};
+    const int32_t groups[] = {0, 2, 1, 2, 1, 0, 0, 0, 1, 0};
+    for (int32_t i = 0; i < 10; ++i) {
+        ModelChannel& ch = model.channels[channels[i]];
+        ch.loaded = true;
+        ch.channels = 1 + i % 2;
+        ch.values.resize(lengths[i]);
+        for (int16_t& v : ch.values)
+            v = static_cast<int16_t>(pick(-32768, 32767));
+        ch.volume = unit();
+        ch.gainLeft = unit();
+        ch.gainRight = unit();
+        ch.pair = pick(0, 3);
+        ch.group = groups[i];
+        ch.rootFwd = pick(60, 66);
+        ch.rootRvs = pick(0, 3) == 0 ? 0 : pick(70, 72);
+        for (tbx::TamborixSynth* s : {synth.get(), replacing.get()}) {
+            tbx::SampleSlot& slot = s->slots[channels[i]];
+            ASSERT_TRUE(tbx::testing::fillSlot(slot, ch.values, ch.channels));
+            slot.volume.store(ch.volume);
+            slot.gainLeft.store(ch.gainLeft);
+            slot.gainRight.store(ch.gainRight);
+            slot.outputPair.store(ch.pair);
+            slot.muteGroup.store(ch.group);
+            slot.rootFwd.store(ch.rootFwd);
+            slot.rootRvs.store(ch.rootRvs);
+        }
+    }
+
+    const int32_t blockSizes[] = {0, 1, 2, 3, 5, 8, 15, 16, 17, 64, 100, 256, 512};
+    const int32_t notes[] = {0, 60, 61, 62, 63, 64, 65, 66, 70, 71, 72};
+    int mostVoices = 0;
+    for (int32_t block = 0; block < 1500; ++block) {
+        const int32_t frames = blockSizes[pick(0, 12)];
+        std::vector<VstMidiEvent> events;
+        for (int32_t e = pick(0, 8); e > 0; --e) {
+            const int32_t delta = pick(-3, frames + 3);
+            if (pick(0, 200) == 0)
+                events.push_back(tbx::host::midiEvent(delta, 0xB3, 126, 0));
+            else
+                events.push_back(tbx::testing::noteOn(delta, notes[pick(0, 10)], pick(0, 127)));
+        }
+        model.events(events);
+        send(events);
+        tbx::testing::EventList list(events);
+        replacing->processEvents(list.get());
+
+        std::vector<std::vector<float>> expected(8, std::vector<float>(std::max(frames, 1), 0.0f));
+        model.render(expected, frames);
+        AudioBuffers added(8, std::max(frames, 1), 0.0f);
+        synth->process(nullptr, added.data(), frames);
+        AudioBuffers replaced(8, std::max(frames, 1), 123.0f);
+        replacing->processReplacing(nullptr, replaced.data(), frames);
+
+        for (int32_t o = 0; o < 8; ++o) {
+            const std::size_t bytes = frames * sizeof(float);
+            ASSERT_EQ(std::memcmp(added.channel(o).data(), expected[o].data(), bytes), 0)
+                << "block " << block << " output " << o;
+            ASSERT_EQ(std::memcmp(replaced.channel(o).data(), expected[o].data(), bytes), 0)
+                << "block " << block << " output " << o;
+        }
+        int sounding = 0;
+        for (int32_t i = 0; i < kNumVoices; ++i) {
+            ASSERT_EQ(synth->voices[i].active.load(), model.voices[i].active) << block << ' ' << i;
+            sounding += model.voices[i].active ? 1 : 0;
+        }
+        mostVoices = std::max(mostVoices, sounding);
+    }
+    EXPECT_EQ(mostVoices, kNumVoices); // the pool ran full on the way
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+#include "tests/engine/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using tbx::host::AudioBuffers;
+using tbx::host::midiEvent;
+using tbx::testing::countingValues;
+using tbx::testing::EngineTest;
+using tbx::testing::noteOn;
+
+namespace {
+
+using VoicePool = EngineTest;
+
+TEST_F(VoicePool, EventsThatStartNothing) {
+    load(0, countingValues(100)); // forwards on 36, backwards on 0
+    synth->slots[1].rootFwd.store(37);
+    synth->slots[1].rootRvs.store(50); // channel 1 stays empty
+
+    VstMidiEvent notMidi = noteOn(0, 36);
+    notMidi.type = kVstSysExType;
+    struct Case {
+        const char* what;
+        VstMidiEvent event;
+    };
+    const Case cases[] = {
+        {"velocity 0", noteOn(0, 36, 0)},
+        {"velocity 128 masks to 0", midiEvent(0, 0x90, 36, 0x80)},
+        {"note matching no channel", noteOn(0, 90)},
+        {"forward root of a channel not loaded", noteOn(0, 37)},
+        {"reverse root of a channel not loaded", noteOn(0, 50)},
+        {"note-off", midiEvent(0, 0x80, 36, 100)},
+        {"key pressure", midiEvent(0, 0xA0, 36, 100)},
+        {"not a MIDI event", notMidi},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(send({c.event}), 1) << c.what;
+        EXPECT_EQ(activeVoices(), 0) << c.what;
+    }
+    EXPECT_EQ(send({}), 1);
+}
+
+TEST_F(VoicePool, NoteOnTakesTheFirstFreeVoice) {
+    load(0, countingValues(100));
+    struct Case {
+        const char* what;
+        VstMidiEvent event;
+        int32_t velocity;
+    };
+    const Case cases[] = {
+        {"MIDI channel 1", midiEvent(17, 0x90, 36, 100), 100},
+        {"MIDI channel 16", midiEvent(17, 0x9F, 36, 100), 100},
+        {"note byte with its high bit set", midiEvent(17, 0x90, 0x80 | 36, 1), 1},
+        {"velocity byte with its high bit set", midiEvent(17, 0x90, 36, 0xFF), 127},
+    };
+    for (const Case& c : cases) {
+        synth->clearVoices();
+        voice(0).stopPending.store(true); // left over from an earlier cut-off
+        EXPECT_EQ(send({c.event}), 1);
+        ASSERT_EQ(activeVoices(), 1) << c.what;
+        const tbx::Voice& v = voice(0);
+        EXPECT_TRUE(v.active.load()) << c.what;
+        EXPECT_EQ(v.slot, &synth->slots[0]) << c.what;
+        EXPECT_EQ(v.velocity, c.velocity) << c.what;
+        EXPECT_FALSE(v.reverse) << c.what;
+        EXPECT_EQ(v.position, 0) << c.what;
+        EXPECT_EQ(v.startDelta, 17) << c.what;
+        EXPECT_FALSE(v.stopPending.load()) << c.what;
+    }
+}
+
+TEST_F(VoicePool, ReverseVoicesStartOnTheLastValueOfTheLastWholeFrame) {
+    struct Case {
+        const char* what;
+        uint32_t channels;
+        std::size_t count;
+        int32_t position;
+    };
+    const Case cases[] = {
+        {"mono", 1, 100, 99},
+        {"stereo, 4 frames", 2, 8, 7},
+        {"stereo with a value left over", 2, 9, 7},
+        {"mono, one value", 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        synth->clearVoices();
+        load(0, countingValues(c.count), c.channels);
+        send({noteOn(0, 0)}); // the "Init" reverse root
+        ASSERT_EQ(activeVoices(), 1) << c.what;
+        EXPECT_TRUE(voice(0).reverse) << c.what;
+        EXPECT_EQ(voice(0).position, c.position) << c.what;
+    }
+}
+
+TEST_F(VoicePool, BothRootsOnOneChannelStartOneReverseVoice) {
+    load(3, countingValues(10));
+    synth->slots[3].rootFwd.store(40);
+    synth->slots[3].rootRvs.store(40);
+    send({noteOn(0, 40)});
+    ASSERT_EQ(activeVoices(), 1);
+    EXPECT_TRUE(voice(0).reverse);
+    EXPECT_EQ(voice(0).position, 9);
+}
+
+TEST_F(VoicePool, InitReverseRootStartsAReverseVoiceOnEveryLoadedChannelInChannelOrder) {
+    const int32_t loaded[] = {3, 10, 47};
+    for (int32_t channel : loaded)
+        load(channel, countingValues(20), channel == 10 ? 2 : 1);
+    send({noteOn(5, 0, 90)});
+    ASSERT_EQ(activeVoices(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(voice(i).slot, &synth->slots[loaded[i]]) << i;
+        EXPECT_TRUE(voice(i).reverse) << i;
+        EXPECT_EQ(voice(i).position, 19) << i;
+        EXPECT_EQ(voice(i).velocity, 90) << i;
+        EXPECT_EQ(voice(i).startDelta, 5) << i;
+    }
+}
+
+TEST_F(VoicePool, LayeredNoteFillsFreeVoicesInChannelOrderAfterPlayingOnes) {
+    for (int32_t channel : {2, 5, 9}) {
+        load(channel, countingValues(1000));
+        synth->slots[channel].rootFwd.store(60);
+    }
+    load(0, countingValues(1000));
+    send({noteOn(0, 36), noteOn(0, 36)}); // voices 0 and 1
+    send({noteOn(7, 60)});
+    ASSERT_EQ(activeVoices(), 5);
+    EXPECT_EQ(voice(2).slot, &synth->slots[2]);
+    EXPECT_EQ(voice(3).slot, &synth->slots[5]);
+    EXPECT_EQ(voice(4).slot, &synth->slots[9]);
+    for (int32_t i = 2; i < 5; ++i)
+        EXPECT_EQ(voice(i).startDelta, 7) << i;
+}
+
+TEST_F(VoicePool, WithoutMuteGroupRepeatedNotesOverlap) {
+    load(0, countingValues(1000));
+    send({noteOn(0, 36), noteOn(10, 36)});
+    send({noteOn(20, 36)});
+    ASSERT_EQ(activeVoices(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(voice(i).stopPending.load()) << i;
+}
+
+TEST_F(VoicePool, MuteGroupCutsOffEveryOtherVoiceOfTheGroupAtTheNotesFrame) {
+    for (int32_t channel : {0, 1, 2})
+        load(channel, countingValues(1000));
+    synth->slots[0].muteGroup.store(1);
+    synth->slots[1].muteGroup.store(1);
+    synth->slots[2].muteGroup.store(2);
+    send({noteOn(5, 36), noteOn(6, 38)}); // voices 0 (group 1) and 1 (group 2)
+    send({noteOn(64, 36)});               // voice 2: the same channel again
+    EXPECT_TRUE(voice(0).stopPending.load());
+    EXPECT_EQ(voice(0).stopDelta.load(), 64);
+    EXPECT_FALSE(voice(1).stopPending.load());
+    EXPECT_FALSE(voice(2).stopPending.load());
+
+    // Another channel of the group: a later cut-off overwrites an earlier one.
+    send({noteOn(70, 37)}); // voice 3
+    EXPECT_EQ(voice(0).stopDelta.load(), 70);
+    EXPECT_TRUE(voice(2).stopPending.load());
+    EXPECT_EQ(voice(2).stopDelta.load(), 70);
+    EXPECT_FALSE(voice(1).stopPending.load());
+    EXPECT_FALSE(voice(3).stopPending.load());
+    EXPECT_EQ(activeVoices(), 4);
+}
+
+TEST_F(VoicePool, LayeredMuteGroupLeavesOnlyTheHighestChannelSounding) {
+    load(4, std::vector<int16_t>(300, 1000));
+    load(7, std::vector<int16_t>(300, 3000));
+    for (int32_t channel : {4, 7}) {
+        synth->slots[channel].rootFwd.store(60);
+        synth->slots[channel].muteGroup.store(1);
+    }
+    send({noteOn(10, 60)});
+    EXPECT_TRUE(voice(0).stopPending.load());
+    EXPECT_EQ(voice(0).stopDelta.load(), 10);
+    EXPECT_FALSE(voice(1).stopPending.load());
+
+    AudioBuffers out(8, 256);
+    synth->process(nullptr, out.data(), 256);
+    for (int32_t f = 0; f < 256; ++f) {
+        const float expected = f < 10 ? 0.0f : 3000.0f * tbx::kSampleScale;
+        ASSERT_EQ(out.channel(0)[f], expected) << f;
+        ASSERT_EQ(out.channel(1)[f], expected) << f;
+    }
+    EXPECT_FALSE(voice(0).active.load());
+    EXPECT_TRUE(voice(1).active.load());
+}
+
+TEST_F(VoicePool, CutOffVoiceClearedBeforeAnyBlockPlaysItsNextNoteInFull) {
+    load(0, countingValues(1000));
+    synth->slots[0].muteGroup.store(1);
+    send({noteOn(0, 36), noteOn(5, 36)});
+    ASSERT_TRUE(voice(0).stopPending.load());
+    synth->clearVoices();
+    send({noteOn(0, 36)});
+    EXPECT_FALSE(voice(0).stopPending.load());
+
+    AudioBuffers out(8, 256);
+    synth->process(nullptr, out.data(), 256);
+    for (int32_t f = 0; f < 256; ++f)
+        ASSERT_EQ(out.channel(0)[f], static_cast<float>(f + 1) * tbx::kSampleScale) << f;
+    EXPECT_TRUE(voice(0).active.load());
+}
+
+TEST_F(VoicePool, FullPoolSkipsLaterNotesAndController126) {
+    load(0, countingValues(1000));
+    load(1, countingValues(1000));
+    std::vector<VstMidiEvent> events(64, noteOn(0, 36));
+    events.push_back(noteOn(0, 37));
+    events.push_back(midiEvent(0, 0xB0, 126, 0));
+    events.push_back(noteOn(0, 37));
+    EXPECT_EQ(send(events), 1);
+    ASSERT_EQ(activeVoices(), 64);
+    for (const tbx::Voice& v : synth->voices)
+        EXPECT_EQ(v.slot, &synth->slots[0]);
+
+    // A new list searches from voice 0 again and still finds none free.
+    send({midiEvent(0, 0xB0, 126, 0)});
+    EXPECT_EQ(activeVoices(), 64);
+
+    // With one voice free the controller acts.
+    voice(40).active.store(false);
+    send({midiEvent(0, 0xB0, 126, 0)});
+    EXPECT_EQ(activeVoices(), 0);
+}
+
+TEST_F(VoicePool, LayeredNoteStopsWhenThePoolRunsOut) {
+    for (int32_t channel : {1, 2, 3, 4}) {
+        load(channel, countingValues(1000));
+        synth->slots[channel].rootFwd.store(60);
+    }
+    load(0, countingValues(1000));
+    send(std::vector<VstMidiEvent>(62, noteOn(0, 36)));
+    send({noteOn(0, 60), noteOn(0, 60)});
+    ASSERT_EQ(activeVoices(), 64);
+    EXPECT_EQ(voice(62).slot, &synth->slots[1]);
+    EXPECT_EQ(voice(63).slot, &synth->slots[2]);
+}
+
+TEST_F(VoicePool, NotesAfterController126TakeVoicesFromTheSearchPosition) {
+    load(0, countingValues(1000));
+    send({noteOn(0, 36), noteOn(0, 36), midiEvent(0, 0xB0, 126, 0), noteOn(3, 36)});
+    ASSERT_EQ(activeVoices(), 1);
+    EXPECT_TRUE(voice(2).active.load());
+    EXPECT_EQ(voice(2).startDelta, 3);
+
+    // The next list starts its search at voice 0 again.
+    send({noteOn(4, 36)});
+    EXPECT_TRUE(voice(0).active.load());
+    EXPECT_EQ(voice(0).startDelta, 4);
+}
+
+TEST_F(VoicePool, OnlyController126SilencesOnAnyMidiChannel) {
+    load(0, countingValues(1000));
+    struct Case {
+        uint8_t status;
+        uint8_t controller;
+        uint8_t value;
+        bool silences;
+    };
+    const Case cases[] = {
+        {0xB0, 126, 0, true},  {0xBF, 126, 127, true}, {0xB5, 126, 64, true},
+        {0xB0, 123, 0, false}, {0xB0, 120, 0, false},  {0xB0, 0x80 | 126, 0, false},
+        {0xB0, 121, 0, false}, {0x90, 126, 0, false},
+    };
+    for (const Case& c : cases) {
+        synth->clearVoices();
+        send({noteOn(0, 36), noteOn(0, 36), noteOn(0, 36)});
+        ASSERT_EQ(activeVoices(), 3);
+        send({midiEvent(200, c.status, c.controller, c.value)});
+        EXPECT_EQ(activeVoices(), c.silences ? 0 : 3)
+            << std::hex << int(c.status) << ' ' << std::dec << int(c.controller);
+    }
+}
+
+TEST_F(VoicePool, SearchesStopAtTheRightVoiceAndLeaveFarPositionsAlone) {
+    for (int32_t i : {0, 1, 3})
+        voice(i).active.store(true);
+    struct Case {
+        bool findFree;
+        int32_t from;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {true, 0, 2},   {true, 2, 2},    {true, 3, 4},        {true, 63, 63},
+        {true, 64, 64}, {true, 70, 70},  {false, 0, 0},       {false, 2, 3},
+        {false, 4, 64}, {false, 64, 64}, {false, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        int32_t position = c.from;
+        if (c.findFree)
+            synth->findFreeVoice(position);
+        else
+            synth->findActiveVoice(position);
+        EXPECT_EQ(position, c.to) << (c.findFree ? "free from " : "active from ") << c.from;
+    }
+    for (tbx::Voice& v : synth->voices)
+        v.active.store(true);
+    int32_t position = 0;
+    synth->findFreeVoice(position);
+    EXPECT_EQ(position, 64);
+}
+
+} // namespace
