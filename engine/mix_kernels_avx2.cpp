@@ -30,8 +30,16 @@ __m256i load8Widened(const int16_t* at) {
 __m256i evenValues(__m256i pairs) { return _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16); }
 __m256i oddValues(__m256i pairs) { return _mm256_srai_epi32(pairs, 16); }
 
+// The eight 32-bit lanes in the opposite order.
 __m256i reversed(__m256i x) {
     return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+// Eight 16-bit values in the opposite order, widened to 32 bits.
+__m256i load8ReversedWidened(const int16_t* at) {
+    const __m128i reverse = _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm256_cvtepi16_epi32(_mm_shuffle_epi8(x, reverse));
 }
 
 // out += float(value) x gain x 2^-15, in that order.
@@ -68,7 +76,7 @@ void monoReverse(const int16_t* values, float* left, float* right, uint32_t fram
     std::size_t f = 0;
     for (; f + 8 <= frames; f += 8) {
         // The eight values below and at the frame are frames f + 7 down to f.
-        const __m256i x = reversed(load8Widened(values - static_cast<ptrdiff_t>(f) - 7));
+        const __m256i x = load8ReversedWidened(values - static_cast<ptrdiff_t>(f) - 7);
         addScaled(left + f, x, gl);
         addScaled(right + f, x, gr);
     }
@@ -102,10 +110,10 @@ void stereoReverse(const int16_t* values, float* left, float* right, uint32_t fr
     const __m256 gr = _mm256_set1_ps(gainRight);
     std::size_t f = 0;
     for (; f + 8 <= frames; f += 8) {
-        // Frames f + 7 down to f, a (left, right) lane each.
-        const __m256i x = load16(values - 2 * static_cast<ptrdiff_t>(f) - 15);
-        addScaled(right + f, reversed(oddValues(x)), gr);
-        addScaled(left + f, reversed(evenValues(x)), gl);
+        // Frames f + 7 down to f, a (left, right) lane each: put in frame order once.
+        const __m256i x = reversed(load16(values - 2 * static_cast<ptrdiff_t>(f) - 15));
+        addScaled(right + f, oddValues(x), gr);
+        addScaled(left + f, evenValues(x), gl);
     }
     for (; f < frames; ++f) {
         const ptrdiff_t at = -2 * static_cast<ptrdiff_t>(f);

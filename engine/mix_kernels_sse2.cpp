@@ -95,10 +95,10 @@ void stereoReverse(const int16_t* values, float* left, float* right, uint32_t fr
     const __m128 gr = _mm_set1_ps(gainRight);
     uint32_t f = 0;
     for (; f + 4 <= frames; f += 4) {
-        // Frames f + 3 down to f, a (left, right) lane each.
-        const __m128i x = load8(values - 2 * static_cast<ptrdiff_t>(f) - 7);
-        addScaled(right + f, reversed(oddValues(x)), gr);
-        addScaled(left + f, reversed(evenValues(x)), gl);
+        // Frames f + 3 down to f, a (left, right) lane each: put in frame order once.
+        const __m128i x = reversed(load8(values - 2 * static_cast<ptrdiff_t>(f) - 7));
+        addScaled(right + f, oddValues(x), gr);
+        addScaled(left + f, evenValues(x), gl);
     }
     for (; f < frames; ++f) {
         const ptrdiff_t at = -2 * static_cast<ptrdiff_t>(f);
