@@ -34,4 +34,16 @@ class AudioEpoch {
     std::atomic<uint64_t> counter_{0};
 };
 
+// audio: marks one audio call from its first statement to its return.
+class AudioCallScope {
+  public:
+    explicit AudioCallScope(AudioEpoch& epoch) noexcept : epoch_(epoch) { epoch_.enter(); }
+    ~AudioCallScope() { epoch_.leave(); }
+    AudioCallScope(const AudioCallScope&) = delete;
+    AudioCallScope& operator=(const AudioCallScope&) = delete;
+
+  private:
+    AudioEpoch& epoch_;
+};
+
 } // namespace tbx

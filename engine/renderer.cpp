@@ -116,12 +116,14 @@ void renderVoices(TamborixSynth& synth, float** outputs, int32_t sampleFrames) {
 } // namespace
 
 void TamborixSynth::process(float**, float** outputs, int32_t sampleFrames) {
+    const AudioCallScope call(audioEpoch);
     renderVoices(*this, outputs, sampleFrames);
 }
 
 // Zeroing first and then adding gives, value for value, what process gives on
 // zeroed buffers.
 void TamborixSynth::processReplacing(float**, float** outputs, int32_t sampleFrames) {
+    const AudioCallScope call(audioEpoch);
     if (sampleFrames > 0) {
         for (int32_t o = 0; o < kNumOutputs; ++o)
             std::fill_n(outputs[o], sampleFrames, 0.0f);

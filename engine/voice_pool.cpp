@@ -27,9 +27,10 @@ void cutOffMuteGroup(TamborixSynth& synth, const Voice& started, int32_t group,
 void startVoices(TamborixSynth& synth, int32_t note, int32_t velocity, int32_t deltaFrames,
                  int32_t& position) {
     for (SampleSlot& slot : synth.slots) {
-        // The generation is read before loaded: a voice that starts on data being
-        // retired then carries the old generation and is never rendered from it.
-        const uint32_t generation = slot.generation.load(std::memory_order_acquire);
+        // The generation is read before loaded, sequentially consistent like the
+        // writer's bump: either this call sees the bump (and with it loaded cleared), or
+        // the writer sees this call running and waits for its end before touching data.
+        const uint32_t generation = slot.generation.load(std::memory_order_seq_cst);
         // Acquire: a slot seen loaded has its sample data complete.
         if (!slot.loaded.load(std::memory_order_acquire)) continue;
         const bool reverse = slot.rootRvs.load(std::memory_order_relaxed) == note;
@@ -76,6 +77,7 @@ void TamborixSynth::findActiveVoice(int32_t& position) const {
 }
 
 int32_t TamborixSynth::processEvents(VstEvents* events) {
+    const AudioCallScope call(audioEpoch);
     // Set once per list and only moved forward: with no free voice at or after it,
     // an event is skipped whatever it is, controller 126 included.
     int32_t position = 0;

@@ -19,6 +19,8 @@ void markConstructionFailed() { constructionFailed.store(true, std::memory_order
 // Slots, then voices, are built by their member initialisers in declaration order.
 TamborixSynth::TamborixSynth(audioMasterCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams) {
+    for (SampleSlot& slot : slots)
+        slot.audioEpoch = &audioEpoch;
     programs.reset(new (std::nothrow) SynthProgram[kNumPrograms]);
     if (!programs) {
         // Without a bank nothing can be applied; main drops the instance.

@@ -1,6 +1,7 @@
 // The instrument: 48 channels, 64 voices, 32 programs, eight outputs.
 #pragma once
 
+#include "engine/audio_epoch.h"
 #include "engine/voice.h"
 #include "platform/vst/audio_effect_x.h"
 #include "programs/synth_program.h"
@@ -64,6 +65,9 @@ class TamborixSynth : public AudioEffectX {
 
   public:
     std::unique_ptr<SynthProgram[]> programs;
+    // Counts the audio calls, so that a slot frees its data only once no call reads it.
+    // Declared before the slots, which refer to it until they are destroyed.
+    AudioEpoch audioEpoch;
     SampleSlot slots[kNumChannels];
     Voice voices[kNumVoices];
 };

@@ -7,6 +7,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -154,8 +155,9 @@ TEST_F(RenderTool, TheStereoMixIn16BitsIsTheSumOfThePairsRounded) {
             float sum = 0.0f;
             for (int pair = 0; pair < 4; ++pair)
                 sum += expected[static_cast<std::size_t>(2 * pair + side)][f];
-            ASSERT_EQ(values[static_cast<std::size_t>(2 * f + side)],
-                      static_cast<int16_t>(std::nearbyint(sum * 32768.0f)))
+            // Clipped to range where the sum is too loud, as at frame 150 on the right.
+            const float scaled = std::clamp(std::nearbyint(sum * 32768.0f), -32768.0f, 32767.0f);
+            ASSERT_EQ(values[static_cast<std::size_t>(2 * f + side)], static_cast<int16_t>(scaled))
                 << "frame " << f << " side " << side;
         }
 }
