@@ -1,3 +1,4 @@
+#include "tests/support/standard_error.h"
 #include "tests/support/tamborix_host.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 using tbx::host::HostCall;
 using tbx::host::HostOptions;
+using tbx::testing::captureStandardError;
 using tbx::testing::newTamborix;
 
 namespace {
@@ -106,27 +108,6 @@ TEST(PluginEntry, ProgramChangeOutsideTheBankIsIgnored) {
 } // namespace
 
 namespace {
-
-// Runs body with standard error going to a file, and gives back what was written.
-template <typename Body> std::string captureStandardError(Body body) {
-    std::fflush(stderr);
-    char path[] = "/tmp/tbx-stderr-XXXXXX";
-    const int file = ::mkstemp(path);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(file, STDERR_FILENO);
-    body();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    std::string text;
-    char buffer[512];
-    ::lseek(file, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(file, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(file);
-    ::unlink(path);
-    return text;
-}
 
 // Points the per-user data folder somewhere else for one test.
 class DataHome {

@@ -1,0 +1,233 @@
+// Program switches through the plug-in as a host drives them: the samples a program
+// names by id are looked up in the registry and loaded, and a program a host saved as
+// parameter values and names comes back sounding the same.
+#include "samples/sample_registry.h"
+#include "tests/samples/wav_bytes.h"
+#include "tests/support/standard_error.h"
+#include "tests/support/tamborix_host.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace tbx::testing;
+using tbx::host::AudioBuffers;
+using tbx::host::midiEvent;
+using tbx::host::PluginInstance;
+
+namespace {
+
+constexpr int32_t kBlock = 256;
+constexpr int32_t kOutputs = 8;
+constexpr float kScale = 1.0f / 32768.0f;
+
+constexpr int32_t volumeOf(int32_t c) { return c; }
+constexpr int32_t panOf(int32_t c) { return 48 + c; }
+constexpr int32_t outputOf(int32_t c) { return 144 + c; }
+constexpr int32_t rootFwdOf(int32_t c) { return 192 + c; }
+constexpr int32_t rootRvsOf(int32_t c) { return 240 + c; }
+constexpr int32_t sampleIdOf(int32_t c) { return 288 + c; }
+constexpr int32_t labelIdOf(int32_t c) { return 336 + c; }
+
+std::vector<int16_t> ramp(int32_t count, int16_t from, int16_t step) {
+    std::vector<int16_t> values;
+    for (int32_t i = 0; i < count; ++i)
+        values.push_back(static_cast<int16_t>(from + i * step));
+    return values;
+}
+
+class ProgramSamples : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The plug-in and this test share the registry of this test's own data folder.
+        ::setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
+        plugin = open();
+    }
+
+    std::unique_ptr<PluginInstance> open() {
+        auto instance = newTamborix();
+        EXPECT_NE(instance, nullptr);
+        if (instance) {
+            EXPECT_NE(instance->effect(), nullptr);
+            instance->start();
+        }
+        return instance;
+    }
+
+    // A 16-bit file in the scratch folder, stored in the registry; its sample id.
+    int32_t storedFile(const std::string& name, uint16_t channels,
+                       const std::vector<int16_t>& values) {
+        const std::string path = folder.write(name, wav16(channels, values));
+        EXPECT_FALSE(path.empty());
+        return tbx::storeSamplePath(path);
+    }
+
+    void useSample(PluginInstance& instance, int32_t channel, int32_t sampleId, int32_t labelId) {
+        instance.setParameter(sampleIdOf(channel), static_cast<float>(sampleId));
+        instance.setParameter(labelIdOf(channel), static_cast<float>(labelId));
+    }
+
+    // One block after a note-on at frame 0, outputs zeroed first by the plug-in.
+    AudioBuffers play(PluginInstance& instance, int32_t note) {
+        const std::array events{midiEvent(0, 0x90, static_cast<uint8_t>(note), 127)};
+        instance.sendEvents(events);
+        return renderBlock(instance);
+    }
+
+    AudioBuffers renderBlock(PluginInstance& instance) {
+        AudioBuffers out(kOutputs, kBlock, -9.0f);
+        instance.processReplacing(out.data(), kBlock);
+        return out;
+    }
+
+    static bool silent(const AudioBuffers& out) {
+        for (int32_t o = 0; o < kOutputs; ++o)
+            for (float v : out.channel(o))
+                if (v != 0.0f) return false;
+        return true;
+    }
+
+    ScratchFolder folder;
+    std::unique_ptr<PluginInstance> plugin;
+};
+
+TEST_F(ProgramSamples, ASwitchLoadsEveryChannelsSampleAndStopsWhatSounds) {
+    const std::vector<int16_t> kick = ramp(600, 100, 3);
+    const int32_t id = storedFile("kick.wav", 1, kick);
+    const int32_t label = tbx::storeSampleLabel("kick");
+    useSample(*plugin, 0, id, label);
+    // The ids are in the program; nothing is loaded until the program is applied.
+    EXPECT_TRUE(silent(play(*plugin, 36)));
+    plugin->dispatch(effSetProgram, 0, 0);
+    EXPECT_EQ(plugin->getParameter(sampleIdOf(0)), static_cast<float>(id));
+
+    const AudioBuffers first = play(*plugin, 36);
+    for (int32_t f = 0; f < kBlock; ++f) {
+        ASSERT_EQ(first.channel(0)[f], kick[f] * kScale) << f;
+        ASSERT_EQ(first.channel(1)[f], kick[f] * kScale) << f;
+    }
+    // Applying the program again reloads it; the voice sounding at the switch ends
+    // at the start of the next block without playing on.
+    plugin->dispatch(effSetProgram, 0, 0);
+    EXPECT_TRUE(silent(renderBlock(*plugin)));
+    EXPECT_EQ(play(*plugin, 36).channel(0)[5], kick[5] * kScale);
+
+    // A program without samples empties every channel.
+    plugin->dispatch(effSetProgram, 0, 1);
+    EXPECT_TRUE(silent(play(*plugin, 36)));
+    EXPECT_EQ(plugin->getParameter(sampleIdOf(0)), -1.0f);
+}
+
+TEST_F(ProgramSamples, AMissingFileLeavesTheChannelEmptyAndIsTriedAgainOnTheNextSwitch) {
+    const std::string path = folder.path() + "/later.wav";
+    const int32_t id = tbx::storeSamplePath(path);
+    useSample(*plugin, 2, id, -1);
+    const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
+    EXPECT_EQ(shown, "ERROR: Could not open file:\n" + path + "\n");
+    EXPECT_TRUE(silent(play(*plugin, 38)));
+    // The program keeps its id, and the host still reads it.
+    EXPECT_EQ(plugin->getParameter(sampleIdOf(2)), static_cast<float>(id));
+
+    const std::vector<int16_t> snare = ramp(300, -2000, 7);
+    ASSERT_FALSE(folder.write("later.wav", wav16(1, snare)).empty());
+    EXPECT_EQ(captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); }), "");
+    EXPECT_EQ(play(*plugin, 38).channel(0)[10], snare[10] * kScale);
+}
+
+TEST_F(ProgramSamples, AnIdTheRegistryDoesNotKnowShowsBothMessages) {
+    useSample(*plugin, 0, 777, -1);
+    const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
+    // The lookup's own message, then the reader's for the empty path it was given.
+    EXPECT_EQ(shown, "FATAL ERROR: Could not load sample\nERROR: Could not open file:\n\n");
+    EXPECT_TRUE(silent(play(*plugin, 36)));
+}
+
+// A host without chunks saves every program as its name and 384 parameter values, and
+// restores them the same way into a fresh instance, then switches to the saved program.
+struct SavedProgram {
+    std::string name;
+    std::vector<float> values;
+};
+
+std::vector<SavedProgram> saveBank(PluginInstance& instance, int32_t& current) {
+    current = static_cast<int32_t>(instance.dispatch(effGetProgram));
+    std::vector<SavedProgram> bank;
+    for (int32_t p = 0; p < 32; ++p) {
+        instance.dispatch(effSetProgram, 0, p);
+        SavedProgram saved{instance.queryText(effGetProgramName), {}};
+        for (int32_t i = 0; i < 384; ++i)
+            saved.values.push_back(instance.getParameter(i));
+        bank.push_back(saved);
+    }
+    instance.dispatch(effSetProgram, 0, current);
+    return bank;
+}
+
+void restoreBank(PluginInstance& instance, const std::vector<SavedProgram>& bank, int32_t current) {
+    for (int32_t p = 0; p < 32; ++p) {
+        instance.dispatch(effSetProgram, 0, p);
+        std::string name = bank[p].name;
+        instance.dispatch(effSetProgramName, 0, 0, name.data());
+        for (int32_t i = 0; i < 384; ++i)
+            instance.setParameter(i, bank[p].values[i]);
+    }
+    instance.dispatch(effSetProgram, 0, current);
+}
+
+TEST_F(ProgramSamples, AProgramSavedByAHostSoundsTheSameInAFreshInstance) {
+    const std::vector<int16_t> tom = ramp(400, 50, 11);
+    const std::vector<int16_t> cymbal = ramp(2 * 300, -9000, 13); // stereo
+    const int32_t tomId = storedFile("tom.wav", 1, tom);
+    const int32_t cymbalId = storedFile("cymbal.wav", 2, cymbal);
+
+    // Program 3: the tom on channel 5 panned to the right, the cymbal on channel 9 on
+    // the second sub pair at half volume, backwards from note 70.
+    plugin->dispatch(effSetProgram, 0, 3);
+    std::string name = "Kit three";
+    plugin->dispatch(effSetProgramName, 0, 0, name.data());
+    useSample(*plugin, 4, tomId, tbx::storeSampleLabel("tom"));
+    plugin->setParameter(panOf(4), 0.25f);
+    plugin->setParameter(rootFwdOf(4), 60.0f);
+    useSample(*plugin, 8, cymbalId, -1);
+    plugin->setParameter(volumeOf(8), 0.5f);
+    plugin->setParameter(outputOf(8), 2.0f);
+    plugin->setParameter(rootRvsOf(8), 70.0f);
+    // Program 1 keeps only the tom, on another note.
+    plugin->dispatch(effSetProgram, 0, 1);
+    useSample(*plugin, 0, tomId, -1);
+    plugin->dispatch(effSetProgram, 0, 3);
+
+    // The pan law: 0.25 plays the left side at half gain; reverse stereo starts with
+    // the last frame, each value on its own side.
+    const AudioBuffers tomOut = play(*plugin, 60);
+    EXPECT_EQ(tomOut.channel(0)[3], tom[3] * 0.5f * kScale);
+    EXPECT_EQ(tomOut.channel(1)[3], tom[3] * kScale);
+    const AudioBuffers cymbalOut = play(*plugin, 70);
+    EXPECT_EQ(cymbalOut.channel(4)[0], cymbal[598] * 0.5f * kScale);
+    EXPECT_EQ(cymbalOut.channel(5)[0], cymbal[599] * 0.5f * kScale);
+
+    int32_t current = 0;
+    const std::vector<SavedProgram> bank = saveBank(*plugin, current);
+    EXPECT_EQ(current, 3);
+    auto restored = open();
+    restoreBank(*restored, bank, current);
+    EXPECT_EQ(restored->queryText(effGetProgramNameIndexed, 3), "Kit three");
+    EXPECT_EQ(restored->queryText(effGetParamDisplay, panOf(4)),
+              plugin->queryText(effGetParamDisplay, panOf(4)));
+
+    for (int32_t note : {60, 70, 36}) {
+        plugin->dispatch(effSetProgram, 0, 3);
+        restored->dispatch(effSetProgram, 0, 3);
+        const AudioBuffers original = play(*plugin, note);
+        const AudioBuffers again = play(*restored, note);
+        for (int32_t o = 0; o < kOutputs; ++o)
+            EXPECT_EQ(again.channel(o), original.channel(o)) << "note " << note << " output " << o;
+    }
+    restored->dispatch(effSetProgram, 0, 1);
+    EXPECT_EQ(play(*restored, 36).channel(0)[7], tom[7] * kScale);
+}
+
+} // namespace
