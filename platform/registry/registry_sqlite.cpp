@@ -7,23 +7,28 @@
 //   registry_values(key TEXT NOT NULL, name TEXT NOT NULL, data TEXT NOT NULL, UNIQUE(key, name))
 //
 // Values enumerate in rowid order, the order they were first written. Each open key is its own
-// connection inside one transaction, so keys on several threads share nothing; a store's
+// connection inside one transaction (a connection of an earlier key, kept idle, when there is
+// one), so keys on several threads share nothing; a store's
 // transaction is BEGIN IMMEDIATE, which takes the database's write lock up front: a second store
 // waits for the first to commit before it reads anything, so both never scan the same values.
 #include "platform/registry/registry_key.h"
+
+#include "platform/registry/sqlite_connection_pool.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace tbx::platform {
 
 struct RegistryKey::Connection {
     sqlite3* db;
-    std::string path;
+    std::string path; // the key's
     RegistryAccess access;
+    std::string file; // the database's
 };
 
 namespace {
@@ -112,20 +117,27 @@ bool keyExists(sqlite3* db, std::string_view path) {
     return select.bind(1, path) && select.step() == SQLITE_ROW;
 }
 
-// An open connection inside its transaction with the key checked, or null.
-sqlite3* connect(std::string_view path, RegistryAccess access, bool creating) {
+// The database file's path; empty when there is no usable folder.
+std::string databaseFile(bool creating) {
     const std::string folder = registryFolder();
-    if (folder.empty()) return nullptr;
-    if (creating && !makeFolders(folder)) return nullptr;
+    if (folder.empty() || (creating && !makeFolders(folder))) return {};
+    return folder + "/registry.sqlite3";
+}
 
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (creating ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2((folder + "/registry.sqlite3").c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
+// An open connection inside its transaction with the key checked, or null.
+sqlite3* connect(const std::string& file, std::string_view path, RegistryAccess access,
+                 bool creating) {
+    if (file.empty()) return nullptr;
+    sqlite3* db = takeIdleConnection(file);
+    if (db == nullptr) {
+        const int flags = SQLITE_OPEN_READWRITE | (creating ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+        // Another process's store holds the lock for milliseconds; wait for it instead of failing.
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
     }
-    // Another process's store holds the lock for milliseconds; wait for it instead of failing.
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     const char* begin = access == RegistryAccess::kStore ? "BEGIN IMMEDIATE" : "BEGIN";
     if (execute(db, begin) && (!creating || makeKey(db, path)) && keyExists(db, path)) return db;
     sqlite3_close(db); // rolls back what was begun
@@ -140,17 +152,20 @@ RegistryKey::~RegistryKey() { close(); }
 
 bool RegistryKey::open(std::string_view path, RegistryAccess access) {
     close();
-    sqlite3* db = connect(path, access, false);
+    std::string file = databaseFile(false);
+    sqlite3* db = connect(file, path, access, false);
     if (db == nullptr) return false;
-    connection_.reset(new Connection{db, std::string(path), access});
+    connection_.reset(new Connection{db, std::string(path), access, std::move(file)});
     return true;
 }
 
 bool RegistryKey::create(std::string_view path) {
     close();
-    sqlite3* db = connect(path, RegistryAccess::kStore, true);
+    std::string file = databaseFile(true);
+    sqlite3* db = connect(file, path, RegistryAccess::kStore, true);
     if (db == nullptr) return false;
-    connection_.reset(new Connection{db, std::string(path), RegistryAccess::kStore});
+    connection_.reset(
+        new Connection{db, std::string(path), RegistryAccess::kStore, std::move(file)});
     return true;
 }
 
@@ -159,7 +174,11 @@ void RegistryKey::close() {
     sqlite3* db = connection_->db;
     // A commit that cannot be made (the disk, or readers that never let go) drops the writes.
     if (!execute(db, "COMMIT")) execute(db, "ROLLBACK");
-    sqlite3_close(db);
+    // Only a connection left outside any transaction may serve the next key.
+    if (sqlite3_get_autocommit(db) != 0)
+        keepIdleConnection(connection_->file, db);
+    else
+        sqlite3_close(db);
     connection_.reset();
 }
 

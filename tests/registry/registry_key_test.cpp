@@ -91,6 +91,24 @@ TEST_F(RegistryKeyTest, OnlyAStoreWritesAndOthersSeeItsWritesAfterClose) {
     EXPECT_EQ(valuesOf(), (Values{{"f1", "pending"}}));
 }
 
+// Keys reuse the connection of an earlier key; what they read must still be the file as
+// it is now: one put back from a backup (renamed over it) or removed.
+TEST_F(RegistryKeyTest, AKeyReadsTheFileAsItIsNowAfterItWasReplacedOrRemoved) {
+    putValues({{"f1", "/backup.wav"}});
+    const std::filesystem::path backup = dataHome.path() / "backup.sqlite3";
+    std::filesystem::copy_file(databasePath(), backup);
+    putValues({{"f1", "/changed.wav"}, {"f2", "/new.wav"}});
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/changed.wav"}, {"f2", "/new.wav"}}));
+
+    std::filesystem::rename(backup, databasePath());
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/backup.wav"}}));
+
+    std::filesystem::remove(databasePath());
+    EXPECT_EQ(valuesOf(), std::nullopt);
+    RegistryKey key;
+    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kRead));
+}
+
 TEST(RegistryLocation, FollowsXdgDataHomeWhenAbsoluteElseTheHomeFolder) {
     struct Case {
         const char* dataHome; // null: unset; "@": the temporary folder itself
