@@ -5,7 +5,8 @@
 // that could have seen the old data is still running, and only then frees or
 // rewrites it. Audio calls that start later see the new generation and leave the
 // old data alone. The audio thread itself never waits; a writer waits at most for
-// the remainder of one audio call.
+// the remainder of one audio call. The audio calls of one instance do not overlap:
+// hosts make them one after the other on their audio thread.
 #pragma once
 
 #include <atomic>
