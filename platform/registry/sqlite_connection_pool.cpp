@@ -20,8 +20,16 @@ struct IdleConnection {
     sqlite3* db;
 };
 
+// Closed when the process ends or the plug-in is unloaded.
+struct IdleConnections : std::vector<IdleConnection> {
+    ~IdleConnections() {
+        for (const IdleConnection& entry : *this)
+            if (entry.process == ::getpid()) sqlite3_close(entry.db);
+    }
+};
+
 std::mutex poolMutex;
-std::vector<IdleConnection> idle;
+IdleConnections idle;
 
 bool identify(const std::string& path, dev_t& device, ino_t& inode) {
     struct stat file;
