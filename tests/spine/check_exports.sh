@@ -8,7 +8,10 @@ if [ "$exported" != "VSTPluginMain main " ]; then
     echo "unexpected exports: $exported" >&2
     exit 1
 fi
-if ! nm -D "$plugin" | grep -q __asan_ && readelf -d "$plugin" | grep -q 'libstdc++'; then
+# Read whole before matching: grep -q stopping early would fail the pipe under pipefail.
+symbols=$(nm -D "$plugin")
+needed=$(readelf -d "$plugin")
+if ! grep -q __asan_ <<<"$symbols" && grep -q 'libstdc++' <<<"$needed"; then
     echo "the plug-in needs the host's libstdc++" >&2
     exit 1
 fi
