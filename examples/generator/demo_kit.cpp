@@ -22,8 +22,8 @@ struct KitLine {
 // The toms go to the first sub pair, the cymbals to the second.
 // The crash's reverse root (57) plays it backwards as a swell.
 const KitLine kLines[] = {
-    {"kick.wav", 16, kick, "fwd=36 volume=0.8"},
-    {"snare.wav", 16, snare, "fwd=38 volume=0.62"},
+    {"kick.wav", 16, kick, "fwd=36 volume=0.7"},
+    {"snare.wav", 16, snare, "fwd=38 volume=0.55"},
     {"rim.wav", 8, rim, "fwd=37 volume=0.5 pan=0.45"},
     {"clap.wav", 8, clap, "fwd=39 volume=0.45"},
     {"hat-closed.wav", 16, closedHat, "fwd=42 mute=1 pan=0.4 volume=0.5 label=\"hh close\""},
