@@ -1,5 +1,6 @@
 #include "shell/tamborix_synth.h"
 
+#include "engine/mix_kernels.h"
 #include "samples/sample_registry.h"
 
 #include <atomic>
@@ -21,6 +22,9 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams) {
     for (SampleSlot& slot : slots)
         slot.audioEpoch = &audioEpoch;
+    // The kernel choice is made here, so the audio thread never runs its first-use
+    // initialisation (a guarded static that may wait for another thread).
+    mixKernels();
     programs.reset(new (std::nothrow) SynthProgram[kNumPrograms]);
     if (!programs) {
         // Without a bank nothing can be applied; main drops the instance.
