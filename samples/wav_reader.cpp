@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,6 +22,7 @@ using platform::RiffFile;
 
 constexpr uint64_t kFormatRecordBytes = 128;
 constexpr uint16_t kFormatTagPcm = 1;
+constexpr uint64_t kMostValuesPlayable = std::numeric_limits<int32_t>::max();
 // 8-bit values are read and widened a piece at a time, a piece small enough for the caches.
 constexpr uint64_t k8BitPieceBytes = 64 * 1024;
 // From here on a block is far larger than the caches; its stores need not pass through them.
@@ -129,9 +131,16 @@ bool SampleSlot::loadWav(const char* path) {
         }
         channelCount = channels;
         sampleCount = static_cast<uint32_t>(count);
-        // 16-bit values are read straight into the block, 8-bit ones widened into it.
-        sampleData = bits == 16 ? platform::allocateSampleBlock(count * 2, data.dataStart)
-                                : platform::allocateSampleBlock(count * 2);
+        // 16-bit values are read straight into the block, 8-bit ones widened into it. Voices
+        // count their place in a sample with a signed 32-bit position, so an 8-bit file of
+        // more values than that reaches cannot be played and is refused like a block that
+        // cannot be had.
+        if (count > kMostValuesPlayable)
+            sampleData = nullptr;
+        else if (bits == 16)
+            sampleData = platform::allocateSampleBlock(count * 2, data.dataStart);
+        else
+            sampleData = platform::allocateSampleBlock(count * 2);
         if (sampleData == nullptr) fail(file, kWavMemoryFull);
         sampleDataOwned = true;
 

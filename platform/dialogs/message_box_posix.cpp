@@ -23,16 +23,6 @@ bool isSet(const char* name) {
     return value != nullptr && value[0] != '\0';
 }
 
-// zenity turns backslash sequences of its text into characters; doubled, each stands as it is.
-std::string escapedForZenity(const char* text) {
-    std::string escaped;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '\\') escaped += '\\';
-        escaped += *c;
-    }
-    return escaped;
-}
-
 // Starts the program, looked up on PATH, with exactly these arguments (no shell in between)
 // and waits until it ends. False when it could not be started or could not show its box.
 bool runDialog(const std::vector<std::string>& arguments) {
@@ -66,8 +56,9 @@ bool runDialog(const std::vector<std::string>& arguments) {
 // installed.
 bool showOnScreen(const char* caption, const char* text) {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) return false;
+    // Without markup zenity shows its text as it is, backslashes included.
     if (runDialog({"zenity", "--error", "--no-markup", std::string("--title=") + caption,
-                   "--text=" + escapedForZenity(text)}))
+                   std::string("--text=") + text}))
         return true;
     return runDialog({"kdialog", "--title", caption, "--error", text});
 }

@@ -114,9 +114,8 @@ TEST_F(MessageBox, ZenityGetsCaptionAndTextAsArgumentsAndIsWaitedFor) {
     installDialog("zenity", 0);
     display.set(":0");
     EXPECT_EQ(standardErrorOf("ERROR", kTricky), "");
-    // Backslashes doubled: zenity reads escapes in its text and gives back each one as it is.
-    const std::string expectedText =
-        "--text=File seems corrupt:\n/tmp/a $(touch pwned) 'q' \"d\" ; | \\\\n & <b>.wav";
+    // As it is: without markup zenity neither reads escapes nor tags in its text.
+    const std::string expectedText = std::string("--text=") + kTricky;
     EXPECT_EQ(dialogArguments(),
               (std::vector<std::string>{"--error", "--no-markup", "--title=ERROR", expectedText}));
     EXPECT_FALSE(std::ifstream(folder.path() + "/pwned").good()) << "the text reached a shell";

@@ -263,6 +263,28 @@ TEST_F(WavReader, DataClaimingFourGigabytesOfASmallFileEndsInAMessageNotACrash) 
     }
 }
 
+// A real 8-bit file of more values than a voice's position can count (sparse, so cheap):
+// refused as a block that cannot be had, before anything is allocated.
+TEST_F(WavReader, AnEightBitFileOfMoreThanTwoGigavaluesIsSampleMemoryFull) {
+    constexpr uint32_t kValues = 0x80000100u;
+    const Bytes header = join({chunkClaiming("RIFF", 4 + 24 + 8 + kValues, text("WAVE")),
+                               fmt(1, 1, 44100, 8), chunkClaiming("data", kValues, {})});
+    const std::string path = folder.write("long.wav", header);
+    ASSERT_FALSE(path.empty());
+    std::filesystem::resize_file(path, header.size() + kValues);
+
+    tbx::SampleSlot slot;
+    ASSERT_TRUE(slot.loadWav(folder.write("short.wav", wav16(1, rampValues(4))).c_str()));
+    log.messages.clear();
+    EXPECT_FALSE(slot.loadWav(path.c_str()));
+    EXPECT_FALSE(slot.loaded.load());
+    EXPECT_FALSE(slot.sampleDataOwned);
+    EXPECT_EQ(slot.sampleData, nullptr);
+    EXPECT_EQ(slot.sampleCount, kValues);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].text, "Sample memory full:\n" + path);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUnderAddressSanitizer = true;
 #else
