@@ -138,6 +138,12 @@ sqlite3* connect(const std::string& file, std::string_view path, RegistryAccess 
         // Another process's store holds the lock for milliseconds; wait for it instead of failing.
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
     }
+    // SQLite opens a file the user may not write for reading only; for a store that is a key
+    // that cannot be opened, not one whose writes are silently lost.
+    if (access == RegistryAccess::kStore && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        return nullptr;
+    }
     const char* begin = access == RegistryAccess::kStore ? "BEGIN IMMEDIATE" : "BEGIN";
     if (execute(db, begin) && (!creating || makeKey(db, path)) && keyExists(db, path)) return db;
     sqlite3_close(db); // rolls back what was begun

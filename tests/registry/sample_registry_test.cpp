@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -132,11 +136,16 @@ TEST_F(SampleRegistryTest, LookupsGiveTheStoredTextOrTheEmptyTextAndTheirMessage
     const Message noSample{"FATAL ERROR", "Could not load sample"};
     const Message noLabel{"FATAL ERROR", "Could not determine sample label"};
     const Case cases[] = {
-        {false, 5, "/kit/kick.wav", {}},  {true, 5, "Kick", {}},    {false, 6, longest, {}},
-        {false, 7, "", {noSample}},                              // data longer than can be read
-        {false, -3, "/negative.wav", {}}, {false, 8, "cut", {}}, // the text ends at its first zero
-                                                                 // byte
-        {false, 4, "", {noSample}},       {true, 6, "", {noLabel}}, {true, 4, "", {noLabel}},
+        {false, 5, "/kit/kick.wav", {}},
+        {true, 5, "Kick", {}},
+        {false, 6, longest, {}},
+        {false, 7, "", {noSample}}, // data longer than can be read
+        {false, -3, "/negative.wav", {}},
+        {false, 8, "cut", {}}, // the text ends at its first zero
+                               // byte
+        {false, 4, "", {noSample}},
+        {true, 6, "", {noLabel}},
+        {true, 4, "", {noLabel}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label ? "label " : "sample ") + std::to_string(c.id));
@@ -191,6 +200,36 @@ TEST_F(SampleRegistryTest, StartUpCreatesTheKeyOnceAndKeepsWhatIsThere) {
     EXPECT_TRUE(tbx::ensureRegistryKey());
     EXPECT_EQ(lookupSamplePath(1), "/kick.wav");
     EXPECT_EQ(messages.take(), Messages{});
+}
+
+// A database the user may not write: stores fail as on a key that cannot be opened, instead
+// of handing out ids that were never written. Root writes any file, so as root the test runs
+// in a child that has given up root.
+TEST_F(SampleRegistryTest, AStoreOnARegistryTheUserCannotWriteFailsWithItsMessage) {
+    ASSERT_TRUE(tbx::ensureRegistryKey());
+    EXPECT_EQ(storeSamplePath("/kick.wav"), 1);
+    for (const std::filesystem::path& p :
+         {dataHome.path(), dataHome.path() / "tamborix", databasePath()}) {
+        std::filesystem::permissions(
+            p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                   std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    }
+    auto readOnlyUser = [&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(10);
+        messages.take();
+        const bool refused = storeSamplePath("/snare.wav") == 1;
+        const bool told =
+            messages.take() == Messages{{"FATAL ERROR", "Could not store sample properly"}};
+        // Reading still works.
+        const bool reads = lookupSamplePath(1) == "/kick.wav" && messages.take().empty();
+        std::_Exit(refused ? (told ? (reads ? 0 : 13) : 12) : 11);
+    };
+    EXPECT_EXIT(readOnlyUser(), ::testing::ExitedWithCode(0), "");
+    std::filesystem::permissions(dataHome.path() / "tamborix", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(dataHome.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
 }
 
 // Damage past the first pages: the key opens, but its values cannot all be read.
