@@ -44,7 +44,7 @@ std::atomic<int32_t>& slotFieldOf(SampleSlot& s, ParamGroup group) {
 
 void TamborixSynth::setParameter(int32_t index, float value) {
     if (index < 0 || index >= kNumParams) return;
-    SynthProgram& program = programs[curProgram];
+    SynthProgram& program = programs[curProgram.load(std::memory_order_relaxed)];
     SampleSlot& s = slots[paramChannelOf(index)];
     const ParamGroup group = paramGroupOf(index);
 
@@ -68,7 +68,7 @@ void TamborixSynth::setParameter(int32_t index, float value) {
 
 float TamborixSynth::getParameter(int32_t index) {
     if (index < 0 || index >= kNumParams) return 0.0f;
-    const SynthProgram& program = programs[curProgram];
+    const SynthProgram& program = programs[curProgram.load(std::memory_order_relaxed)];
     if (paramGroupOf(index) <= kParamPan) return program.floatCell(index);
     return static_cast<float>(program.intCell(index));
 }

@@ -9,7 +9,7 @@
 namespace tbx {
 
 void TamborixSynth::setProgram(int32_t program) {
-    curProgram = program;
+    curProgram.store(program, std::memory_order_relaxed);
     const SynthProgram& p = programs[program];
     // One whole-number setting of channel c into its slot, and on to the editor.
     const auto applyWholeNumber = [&](std::atomic<int32_t>& setting, ParamGroup group, int32_t c) {
@@ -63,13 +63,13 @@ void TamborixSynth::setProgram(int32_t program) {
 
 void TamborixSynth::setProgramName(char* name) {
     // Longer names keep their first 23 characters.
-    char* field = programs[curProgram].name;
+    char* field = programs[curProgram.load(std::memory_order_relaxed)].name;
     std::strncpy(field, name, kProgramNameSize - 1);
     field[kProgramNameSize - 1] = '\0';
 }
 
 void TamborixSynth::getProgramName(char* name) {
-    std::memcpy(name, programs[curProgram].name, kProgramNameSize);
+    std::memcpy(name, programs[curProgram.load(std::memory_order_relaxed)].name, kProgramNameSize);
 }
 
 bool TamborixSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
@@ -80,7 +80,8 @@ bool TamborixSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
 
 bool TamborixSynth::copyProgram(int32_t destination) {
     if (destination < 0 || destination >= kNumPrograms) return false;
-    if (destination != curProgram) programs[destination].copyFrom(programs[curProgram]);
+    const int32_t current = curProgram.load(std::memory_order_relaxed);
+    if (destination != current) programs[destination].copyFrom(programs[current]);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/vst/vst2_abi.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace tbx {
@@ -36,8 +37,10 @@ class AudioEffect {
     // control (editor): stores the value like a host call, then reports it as automation
     virtual void setParameterAutomated(int32_t index, float value);
 
-    virtual void setProgram(int32_t program) { curProgram = program; }
-    virtual int32_t getProgram() { return curProgram; }
+    virtual void setProgram(int32_t program) {
+        curProgram.store(program, std::memory_order_relaxed);
+    }
+    virtual int32_t getProgram() { return curProgram.load(std::memory_order_relaxed); }
     virtual void setProgramName(char* name);
     virtual void getProgramName(char* name);
     virtual void getParameterLabel(int32_t index, char* label);
@@ -83,7 +86,8 @@ class AudioEffect {
     int32_t blockSize = 1024;
     int32_t numPrograms;
     int32_t numParams;
-    int32_t curProgram = 0;
+    // Written by a program change on one host thread, read by parameter calls on others.
+    std::atomic<int32_t> curProgram{0};
 
   private:
     AEffect effect_{};

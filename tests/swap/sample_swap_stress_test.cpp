@@ -53,6 +53,9 @@ intptr_t TBX_VSTCALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
+// Keeps the automation thread's reads from being optimised away.
+std::atomic<float> readBack{0.0f};
+
 double stressSeconds() {
     const char* text = std::getenv("TBX_STRESS_SECONDS");
     const double seconds = text != nullptr ? std::atof(text) : 0.0;
@@ -147,6 +150,16 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> blocks{0};
     std::thread audio(renderUntilStopped, std::ref(*synth), std::cref(stop), std::ref(blocks));
+    // A host's automation thread, writing and reading settings while programs change.
+    std::thread automation([&] {
+        char text[32];
+        for (uint32_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
+            const auto index = static_cast<int32_t>(n * 7 % 288);
+            synth->setParameter(index, static_cast<float>(n % 100) / 50.0f);
+            readBack += synth->getParameter(index);
+            synth->getParameterDisplay(index, text);
+        }
+    });
 
     std::mt19937 random(20261222);
     uint64_t changes = 0;
@@ -169,6 +182,7 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
     }
     stop.store(true);
     audio.join();
+    automation.join();
     EXPECT_GT(blocks.load(), 0u);
     EXPECT_GT(changes, 0u);
     EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
