@@ -9,7 +9,14 @@ namespace tbx {
 AEffect* pluginMain(audioMasterCallback host) {
     if (host == nullptr || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
-    auto* synth = new (std::nothrow) TamborixSynth(host);
+    // No exception may cross into the host: a construction that runs out of memory on
+    // the way (texts of the registry, say) is an instance that could not be made.
+    TamborixSynth* synth = nullptr;
+    try {
+        synth = new (std::nothrow) TamborixSynth(host);
+    } catch (...) {
+        return nullptr;
+    }
     if (synth == nullptr) return nullptr;
     if (constructionHasFailed()) {
         delete synth;

@@ -22,7 +22,7 @@ intptr_t TBX_VSTCALL dispatchEntry(AEffect* effect, int32_t opcode, int32_t inde
     if (object == nullptr) return 0;
     if (opcode == effClose) {
         object->dispatcher(opcode, index, value, ptr, opt);
-        effect->object = nullptr; // a late call on the dead record then finds nothing
+        // The record lives inside the object: after this the host must not use it again.
         delete object;
         return 1;
     }
@@ -112,8 +112,10 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case effSetSampleRate: setSampleRate(opt); return 0;
     case effSetBlockSize: setBlockSize(static_cast<int32_t>(value)); return 0;
     case effMainsChanged:
-        if (value == 0) suspend();
-        else resume();
+        if (value == 0)
+            suspend();
+        else
+            resume();
         return 0;
     case effEditGetRect:
         if (editor == nullptr || ptr == nullptr) return 0;
@@ -171,8 +173,10 @@ void AudioEffect::dB2string(float value, char* text) {
 intptr_t AudioEffect::hostVersion() { return callHost(audioMasterVersion); }
 
 void AudioEffect::setFlag(int32_t flag, bool state) {
-    if (state) effect_.flags |= flag;
-    else effect_.flags &= ~flag;
+    if (state)
+        effect_.flags |= flag;
+    else
+        effect_.flags &= ~flag;
 }
 
 intptr_t AudioEffect::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,

@@ -8,8 +8,7 @@ AudioEffectX::AudioEffectX(audioMasterCallback host, int32_t programs, int32_t p
 intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                   float opt) {
     switch (opcode) {
-    case effProcessEvents:
-        return ptr != nullptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
+    case effProcessEvents: return ptr != nullptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
     case effCanBeAutomated: return canParameterBeAutomated(index) ? 1 : 0;
     case effGetProgramNameIndexed:
         if (ptr == nullptr) return 0;
@@ -22,14 +21,17 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         if (ptr == nullptr) return 0;
         return getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
     case effGetPlugCategory: return getPlugCategory();
-    case effGetEffectName:
-        return ptr != nullptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetEffectName: return ptr != nullptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
     case effGetVendorString:
         return ptr != nullptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
     case effGetProductString:
         return ptr != nullptr && getProductString(static_cast<char*>(ptr)) ? 1 : 0;
     case effGetVendorVersion: return getVendorVersion();
-    case effCanDo: return ptr != nullptr ? canDo(static_cast<char*>(ptr)) : 0;
+    case effCanDo: {
+        // Asked with no text, the plug-in is asked about nothing it knows.
+        char nothing[1] = {'\0'};
+        return canDo(ptr != nullptr ? static_cast<char*>(ptr) : nothing);
+    }
     case effGetVstVersion: return getVstVersion();
     default: return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
     }

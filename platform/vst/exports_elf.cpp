@@ -1,4 +1,5 @@
-// The two names hosts look the entry up by; the linker's export list hides all else.
+// The two names hosts look the entry up by, one function; the linker's export list hides
+// all else.
 #include "shell/plugin_main.h"
 
 #define TBX_EXPORT __attribute__((visibility("default")))
@@ -8,5 +9,5 @@ extern "C" TBX_EXPORT AEffect* VSTPluginMain(audioMasterCallback host) {
 }
 
 // C++ reserves the name main for programs, so the symbol is given by assembler label.
-extern "C" TBX_EXPORT AEffect* tbxLegacyMainEntry(audioMasterCallback host) __asm__("main");
-extern "C" AEffect* tbxLegacyMainEntry(audioMasterCallback host) { return tbx::pluginMain(host); }
+extern "C" TBX_EXPORT AEffect* tbxLegacyMainEntry(audioMasterCallback host) __asm__("main")
+    __attribute__((alias("VSTPluginMain")));

@@ -121,6 +121,24 @@ TEST_F(ProgramSamples, ASwitchLoadsEveryChannelsSampleAndStopsWhatSounds) {
     EXPECT_EQ(plugin->getParameter(sampleIdOf(0)), -1.0f);
 }
 
+TEST_F(ProgramSamples, ASuspendedInstanceAddsNothingUntilANewNoteOn) {
+    const std::vector<int16_t> clap = ramp(2000, 300, 5);
+    useSample(*plugin, 3, storedFile("clap.wav", 1, clap), -1);
+    plugin->dispatch(effSetProgram, 0, 0);
+    EXPECT_EQ(play(*plugin, 39).channel(0)[1], clap[1] * kScale);
+
+    plugin->dispatch(effMainsChanged, 0, 0);
+    AudioBuffers added(kOutputs, kBlock, 0.25f);
+    plugin->process(added.data(), kBlock);
+    for (int32_t o = 0; o < kOutputs; ++o)
+        for (float v : added.channel(o))
+            ASSERT_EQ(v, 0.25f) << "output " << o;
+    EXPECT_TRUE(silent(renderBlock(*plugin)));
+
+    plugin->dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(play(*plugin, 39).channel(1)[2], clap[2] * kScale);
+}
+
 TEST_F(ProgramSamples, AMissingFileLeavesTheChannelEmptyAndIsTriedAgainOnTheNextSwitch) {
     const std::string path = folder.path() + "/later.wav";
     const int32_t id = tbx::storeSamplePath(path);

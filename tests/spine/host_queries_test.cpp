@@ -62,11 +62,19 @@ TEST_F(HostQueries, CanDoAnswersYesForMidiInputOnlyAndNeverUndecided) {
         intptr_t answer;
     };
     const Case cases[] = {
-        {"receiveVstEvents", 1},  {"receiveVstMidiEvent", 1}, {"sendVstMidiEvent", -1},
-        {"sendVstEvents", -1},    {"", -1},                   {"ReceiveVstEvents", -1},
-        {"receiveVstEvents ", -1}, {"bypass", -1},            {"receiveVstTimeInfo", -1},
+        {"receiveVstEvents", 1},
+        {"receiveVstMidiEvent", 1},
+        {"sendVstMidiEvent", -1},
+        {"sendVstEvents", -1},
+        {"", -1},
+        {"ReceiveVstEvents", -1},
+        {"receiveVstEvents ", -1},
+        {"bypass", -1},
+        {"receiveVstTimeInfo", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(plugin->canDo(c.text), c.answer) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(plugin->canDo(c.text), c.answer) << '"' << c.text << '"';
+    EXPECT_EQ(plugin->dispatch(effCanDo, 0, 0, nullptr), -1); // asked with no text at all
 }
 
 TEST_F(HostQueries, OutputPins) {
@@ -115,23 +123,6 @@ TEST_F(HostQueries, RateAndBlockSizeAreOnlyStored) {
     EXPECT_EQ(plugin->dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f), 0);
     EXPECT_EQ(plugin->dispatch(effSetBlockSize, 0, 64), 0);
     EXPECT_TRUE(plugin->calls().empty());
-}
-
-TEST_F(HostQueries, SuspendedInstanceAddsNothing) {
-    plugin->start();
-    plugin->sendEvents(std::array{tbx::host::midiEvent(0, 0x90, 36, 127)});
-    plugin->dispatch(effMainsChanged, 0, 0);
-
-    AudioBuffers added(8, 256, 0.25f);
-    plugin->process(added.data(), 256);
-    AudioBuffers replaced(8, 256, 0.25f);
-    plugin->processReplacing(replaced.data(), 256);
-    for (int32_t o = 0; o < 8; ++o) {
-        for (int32_t f = 0; f < 256; ++f) {
-            ASSERT_EQ(added.channel(o)[f], 0.25f) << o << ',' << f;
-            ASSERT_EQ(replaced.channel(o)[f], 0.0f) << o << ',' << f;
-        }
-    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/standard_error.h"
 #include "tests/support/tamborix_host.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +29,23 @@ TEST(PluginEntry, HostTooOldGetsNoInstanceAndNothingIsBuilt) {
     auto calls = plugin->calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].opcode, audioMasterVersion);
+}
+
+// Ardour looks up main first, JUCE hosts VSTPluginMain: both are the one entry point.
+TEST(PluginEntry, BothEntrySymbolsBuildAnInstance) {
+    void* library = ::dlopen(TBX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    void* mainSymbol = ::dlsym(library, "main");
+    ASSERT_NE(mainSymbol, nullptr);
+    EXPECT_EQ(mainSymbol, ::dlsym(library, "VSTPluginMain"));
+    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(mainSymbol);
+    AEffect* effect = entry([](AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+        return intptr_t{opcode == audioMasterVersion ? 2400 : 0};
+    });
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->magic, kEffectMagic);
+    EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
+    ::dlclose(library);
 }
 
 TEST(PluginEntry, HostAnsweringVersionTwoIsServed) {

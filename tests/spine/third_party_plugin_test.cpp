@@ -57,7 +57,8 @@ TEST(ThirdPartyPlugin, SynthRecordAndNamesReadSensibly) {
     float peak = 0.0f;
     for (int block = 0; block < 8; ++block) {
         kars.processReplacing(out.data(), 512);
-        for (float v : out.channel(0)) peak = std::max(peak, std::abs(v));
+        for (float v : out.channel(0))
+            peak = std::max(peak, std::abs(v));
     }
     EXPECT_GT(peak, 0.0f);
     EXPECT_LT(peak, 4.0f);
