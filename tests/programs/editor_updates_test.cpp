@@ -43,9 +43,13 @@ TEST(EditorUpdates, ASwitchTellsEveryValueChannelByChannelAndTheProgramsIds) {
     synth.setParameter(96 + 3, 2.0f);
     synth.setParameter(288 + 3, 99.0f);
     synth.setParameter(336 + 3, 5.0f);
-    // A host's write is passed on once, with the value as stored.
-    EXPECT_EQ(updates, (std::vector<Update>{
-                           {3, 0.25f}, {51, 0.75f}, {99, 2.0f}, {291, 99.0f}, {339, 5.0f}}));
+    // A host's write is passed on once, with the value as received, even where the
+    // stored one is clamped (mute group 9 is kept as 3).
+    synth.setParameter(96 + 7, 9.0f);
+    EXPECT_EQ(synth.getParameter(96 + 7), 3.0f);
+    EXPECT_EQ(updates,
+              (std::vector<Update>{
+                  {3, 0.25f}, {51, 0.75f}, {99, 2.0f}, {291, 99.0f}, {339, 5.0f}, {103, 9.0f}}));
     updates.clear();
 
     synth.setProgram(0);
