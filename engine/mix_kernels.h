@@ -1,8 +1,10 @@
 // The inner loops of the renderer: one voice's frames added into one output pair.
 //
-// Every kernel set does exactly the arithmetic of the scalar set, value by value
-// and in the same order (float(value) x gain x 2^-15, then one add into the output,
-// no fused multiply-add), so a render is bit-identical whichever set the CPU runs.
+// Every kernel set gives exactly the floats of the scalar set, value by value:
+// float(value) x gain x 2^-15, then one add into the output, no fused multiply-add.
+// A set may take another way to them only where it is exact (the AVX2 set folds
+// the power of two into the gain), so a render is bit-identical whichever set the
+// CPU runs.
 #pragma once
 
 #include <cstdint>

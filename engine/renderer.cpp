@@ -16,7 +16,10 @@ constexpr double kVelocityScale = 0.007874015748031496;
 constexpr uint32_t kPrefetchValueLimit = 2048; // 4 KiB a voice
 constexpr uintptr_t kCacheLine = 64;
 
-void prefetchNextBlock(const Voice& voice, const SampleSlot& slot, uint32_t values) {
+// Inlined by force: GCC counts a function that only prefetches as one without
+// effects and drops every call to it.
+[[gnu::always_inline]] inline void prefetchNextBlock(const Voice& voice, const SampleSlot& slot,
+                                                     uint32_t values) {
     values = std::min(values, kPrefetchValueLimit);
     const auto position = static_cast<uint32_t>(voice.position);
     uint32_t first = position;

@@ -54,25 +54,41 @@ TEST(MixKernels, EverySetIsBitIdenticalToTheScalarLoops) {
         frameCounts.push_back(n);
     for (uint32_t n : {63u, 64u, 65u, 255u, 256u, 257u, kMaxFrames})
         frameCounts.push_back(n);
+    // Vector sets may fold the 2^-15 into the gain where that is exact. The extreme
+    // gains sit at and beyond the ends of that range, where only the scalar steps
+    // give the scalar result: a gain rounded when folded, a product that overflows,
+    // results below the normal range.
     const float gains[][2] = {{1.0f, 1.0f},
                               {0.251968503f, 0.8f},
                               {0.0f, -0.75f},
                               {1e-30f, 3e38f},
-                              {0.123456789f, 1.0f / 3.0f}};
+                              {0.123456789f, 1.0f / 3.0f},
+                              {0x1.3c0ca4p-95f, -0x1.5p112f},
+                              {0x1.3c0ca6p-96f, 0.75f},
+                              {0x1.3c0ca4p-100f, -0.125f},
+                              {0.5f, 0x1.9p113f},
+                              {1e-40f, -0.0f},
+                              {-0x1.000002p-20f, 2.0f}};
 
     const std::vector<const MixKernels*> sets = runnableSets();
     for (const MixKernels* set : sets) {
         for (const Kind& kind : kKinds) {
             for (uint32_t frames : frameCounts) {
                 for (const auto& gain : gains) {
-                    for (bool sameBuffer : {false, true}) {
+                    for (int layout = 0; layout < 4; ++layout) {
+                        const bool sameBuffer = layout & 1;
+                        // From silence too: on top of other sound, the products of
+                        // tiny gains would vanish in the sums.
+                        const bool fromSilence = layout & 2;
                         // Unaligned on purpose: a voice's position is any value.
                         const std::size_t offset = 3 + frames % 4;
                         const int16_t* at = values.data() + offset +
                                             (kind.reverse ? kind.channels * frames - 1 : 0);
-                        std::vector<float> start(2 * kMaxFrames + 1);
-                        for (float& v : start)
-                            v = anyOutput(random);
+                        std::vector<float> start(2 * kMaxFrames + 1, 0.0f);
+                        if (!fromSilence) {
+                            for (float& v : start)
+                                v = anyOutput(random);
+                        }
 
                         std::vector<float> expected = start;
                         std::vector<float> got = start;
@@ -87,7 +103,8 @@ TEST(MixKernels, EverySetIsBitIdenticalToTheScalarLoops) {
                                               expected.size() * sizeof(float)),
                                   0)
                             << set->name << ' ' << kind.name << ", " << frames << " frames, gains "
-                            << gain[0] << ' ' << gain[1] << (sameBuffer ? ", one buffer" : "");
+                            << gain[0] << ' ' << gain[1] << (sameBuffer ? ", one buffer" : "")
+                            << (fromSilence ? ", from silence" : "");
                     }
                 }
             }
