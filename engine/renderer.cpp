@@ -70,7 +70,8 @@ void renderVoice(Voice& voice, float** outputs, uint32_t frames, const MixKernel
     uint32_t count = frames - start;
     bool ends = false;
 
-    if (voice.stopPending.load(std::memory_order_relaxed)) {
+    // Acquire: the offset stored before the flag is the one read here.
+    if (voice.stopPending.load(std::memory_order_acquire)) {
         auto stop = static_cast<uint32_t>(voice.stopDelta.load(std::memory_order_relaxed));
         if (stop >= frames) stop = 0;
         voice.stopPending.store(false, std::memory_order_relaxed);
@@ -79,26 +80,26 @@ void renderVoice(Voice& voice, float** outputs, uint32_t frames, const MixKernel
     }
 
     const SampleSlot& slot = *voice.slot;
-    // Data retired since the note started is never read again: the voice just ends.
-    // Sequentially consistent, so that a writer that found no audio call running
-    // when it retired the data is seen here (see AudioEpoch).
+    // Data retired since the note started is never read again, nor are the fields that
+    // describe it: the voice just ends. Sequentially consistent, so that a writer that
+    // found no audio call running when it retired the data is seen here (see AudioEpoch).
     if (slot.generation.load(std::memory_order_seq_cst) != voice.generation) {
-        count = 0;
-        ends = true;
+        voice.active.store(false, std::memory_order_relaxed);
+        return;
     }
 
-    // A voice that plays nothing here does not touch its sample's fields either.
+    // The end of the sample is settled here, so the loops only count frames; a voice
+    // with nothing left ends even in a block where it plays nothing.
+    const bool stereo = slot.channelCount == 2;
+    const uint32_t step = stereo ? 2 : 1;
+    const auto position = static_cast<uint32_t>(voice.position);
+    const uint32_t remaining = voice.reverse ? position + 1 : slot.sampleCount - position;
+    if (step * count >= remaining) {
+        count = remaining / step;
+        ends = true;
+    }
     if (count > 0) {
-        const bool stereo = slot.channelCount == 2;
-        const uint32_t step = stereo ? 2 : 1;
-        // The end of the sample is settled here, so the loops only count frames.
-        const auto position = static_cast<uint32_t>(voice.position);
-        const uint32_t remaining = voice.reverse ? position + 1 : slot.sampleCount - position;
-        if (step * count >= remaining) {
-            count = remaining / step;
-            ends = true;
-        }
-        if (count > 0) mixFrames(voice, slot, stereo, outputs, start, count, kernels);
+        mixFrames(voice, slot, stereo, outputs, start, count, kernels);
         if (!ends) prefetchNextBlock(voice, slot, step * frames);
     }
     if (ends) voice.active.store(false, std::memory_order_relaxed);

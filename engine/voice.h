@@ -24,7 +24,8 @@ class Voice {
     std::atomic<bool> active{false};
     bool reverse = false;
     int32_t startDelta = 0;
-    // Scheduled by a program change from a host thread, or by a mute group.
+    // Scheduled by a program change from a host thread, or by a mute group: the offset
+    // first, then the flag with a release store; the renderer reads the flag with acquire.
     std::atomic<int32_t> stopDelta{0};
     std::atomic<bool> stopPending{false};
     // The slot's data generation when the note started; audio thread only. Once the

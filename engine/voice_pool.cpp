@@ -18,7 +18,7 @@ void cutOffMuteGroup(TamborixSynth& synth, const Voice& started, int32_t group,
         if (&voice == &started || !voice.active.load(std::memory_order_relaxed)) continue;
         if (voice.slot->muteGroup.load(std::memory_order_relaxed) != group) continue;
         voice.stopDelta.store(deltaFrames, std::memory_order_relaxed);
-        voice.stopPending.store(true, std::memory_order_relaxed);
+        voice.stopPending.store(true, std::memory_order_release);
     }
 }
 

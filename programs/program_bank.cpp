@@ -23,7 +23,7 @@ void TamborixSynth::setProgram(int32_t program) {
     for (Voice& voice : voices) {
         if (!voice.active.load(std::memory_order_relaxed)) continue;
         voice.stopDelta.store(0, std::memory_order_relaxed);
-        voice.stopPending.store(true, std::memory_order_relaxed);
+        voice.stopPending.store(true, std::memory_order_release);
     }
 
     for (int32_t c = 0; c < kNumChannels; ++c) {

@@ -91,7 +91,8 @@ struct Model {
             const auto count = static_cast<int32_t>(ch.values.size());
             const int32_t step = ch.channels == 2 ? 2 : 1;
             const int32_t remaining = v.reverse ? v.position + 1 : count - v.position;
-            if (end > s && step * (end - s) >= remaining) {
+            const int32_t n = end > s ? end - s : 0;
+            if (step * n >= remaining) {
                 end = s + remaining / step;
                 v.active = false;
             }

@@ -329,6 +329,29 @@ TEST_F(Renderer, SuspendedSynthWithASoundingVoiceAddsNothing) {
     }
 }
 
+// A stereo sample of one value holds no whole frame: a voice on it plays nothing and ends
+// in its first block with frames. A reverse one starts before the first value, with
+// nothing left, and so ends even in a block of no frames.
+TEST_F(Renderer, StereoSampleOfOneValuePlaysNothingAndEnds) {
+    struct Case {
+        int32_t note;
+        int32_t frames;
+        int endsWith; // voices left after the block
+    };
+    for (const Case c : {Case{36, 64, 0}, Case{36, 0, 1}, Case{0, 64, 0}, Case{0, 0, 0}}) {
+        synth->clearVoices();
+        load(0, {1234}, 2);
+        send({noteOn(0, c.note)});
+        ASSERT_EQ(activeVoices(), 1);
+        EXPECT_EQ(voice(0).position, c.note == 0 ? -1 : 0);
+        const AudioBuffers out = added(c.frames);
+        for (int32_t o = 0; o < 8; ++o)
+            for (int32_t f = 0; f < c.frames; ++f)
+                ASSERT_EQ(out.channel(o)[f], kUntouched) << c.note << ' ' << c.frames;
+        EXPECT_EQ(activeVoices(), c.endsWith) << c.note << ' ' << c.frames;
+    }
+}
+
 // Under AddressSanitizer this also shows that the released block is never read.
 TEST_F(Renderer, VoiceWhoseSampleWasRetiredEndsWithoutReadingIt) {
     load(0, countingValues(1000));

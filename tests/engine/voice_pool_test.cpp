@@ -167,6 +167,12 @@ TEST_F(VoicePool, MuteGroupCutsOffEveryOtherVoiceOfTheGroupAtTheNotesFrame) {
     EXPECT_FALSE(voice(1).stopPending.load());
     EXPECT_FALSE(voice(3).stopPending.load());
     EXPECT_EQ(activeVoices(), 4);
+
+    // The group is the channel's current one, not the one it had when its voice started.
+    synth->slots[2].muteGroup.store(1);
+    send({noteOn(80, 36)});
+    EXPECT_TRUE(voice(1).stopPending.load());
+    EXPECT_EQ(voice(1).stopDelta.load(), 80);
 }
 
 TEST_F(VoicePool, LayeredMuteGroupLeavesOnlyTheHighestChannelSounding) {
