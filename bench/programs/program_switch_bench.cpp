@@ -2,13 +2,12 @@
 // reading the same 48 files into buffers that are already in memory. The files sit in
 // TMPDIR and are read once before timing, so the page cache holds them; the synth's
 // registry lives in the same scratch folder.
+#include "bench/support/wav_files.h"
 #include "platform/dialogs/message_box.h"
 #include "samples/sample_registry.h"
 #include "shell/tamborix_synth.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,43 +23,14 @@ namespace {
 constexpr uint32_t kDataBytes = 1 << 20; // 262144 stereo 16-bit frames
 constexpr int32_t kChannels = tbx::kNumChannels;
 
-void putLe(std::vector<unsigned char>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
 bool writeWav(const std::string& path, uint32_t seed) {
-    std::vector<unsigned char> bytes{'R', 'I', 'F', 'F'};
-    putLe(bytes, 4 + 24 + 8 + kDataBytes, 4);
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(bytes, 16, 4);
-    putLe(bytes, 1, 2);         // PCM
-    putLe(bytes, 2, 2);         // stereo
-    putLe(bytes, 44100, 4);     // rate
-    putLe(bytes, 44100 * 4, 4); // bytes per second
-    putLe(bytes, 4, 2);         // frame size
-    putLe(bytes, 16, 2);        // bits
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-    putLe(bytes, kDataBytes, 4);
+    std::vector<unsigned char> bytes = tbx::bench::wavHeader(2, 16, kDataBytes);
     for (uint32_t i = 0; i < kDataBytes; ++i)
         bytes.push_back(static_cast<unsigned char>(i * 131 + seed * 7 + i / 4093));
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
-}
-
-uint64_t readWhole(const std::string& path, unsigned char* into, uint64_t capacity) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    uint64_t done = 0;
-    while (done < capacity) {
-        const ssize_t got = ::pread(fd, into + done, capacity - done, static_cast<off_t>(done));
-        if (got <= 0) break;
-        done += static_cast<uint64_t>(got);
-    }
-    ::close(fd);
-    return done;
 }
 
 uint64_t totalSize(const std::vector<std::string>& paths) {
@@ -85,7 +55,7 @@ void ReadFilesIntoMemory(benchmark::State& state, const std::vector<std::string>
     }
     for (auto _ : state) {
         for (std::size_t i = 0; i < paths.size(); ++i)
-            if (readWhole(paths[i], buffers[i].get(), sizes[i]) != sizes[i])
+            if (tbx::bench::readWhole(paths[i], buffers[i].get(), sizes[i]) != sizes[i])
                 state.SkipWithError("short read");
         benchmark::ClobberMemory();
     }
@@ -145,7 +115,7 @@ int main(int argc, char** argv) {
         }
         std::vector<unsigned char> warm(kDataBytes + 64);
         for (const std::string& path : paths)
-            readWhole(path, warm.data(), warm.size());
+            tbx::bench::readWhole(path, warm.data(), warm.size());
 
         benchmark::RegisterBenchmark("ReadFilesIntoMemory/48x1MiB", ReadFilesIntoMemory, paths)
             ->Unit(benchmark::kMillisecond)

@@ -1,12 +1,11 @@
 // Loading large WAV files into a slot, against the limit: reading the same file into memory
 // that is already there. Files of 50 million stereo frames, 200 MB at 16 bits and 100 MB at
 // 8 bits, written to TMPDIR and read once before timing so the page cache holds them.
+#include "bench/support/wav_files.h"
 #include "platform/dialogs/message_box.h"
 #include "samples/sample_slot.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,27 +20,9 @@ namespace {
 constexpr uint32_t kFrames = 50'000'000;
 constexpr uint16_t kChannels = 2;
 
-void putLe(std::vector<unsigned char>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
 bool writeWav(const std::string& path, uint16_t bits) {
     const uint32_t dataBytes = kFrames * kChannels * (bits / 8u);
-    std::vector<unsigned char> header;
-    header.insert(header.end(), {'R', 'I', 'F', 'F'});
-    putLe(header, 4 + 24 + 8 + dataBytes, 4);
-    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(header, 16, 4);
-    putLe(header, 1, 2);
-    putLe(header, kChannels, 2);
-    putLe(header, 44100, 4);
-    putLe(header, 44100 * kChannels * (bits / 8u), 4);
-    putLe(header, kChannels * (bits / 8u), 2);
-    putLe(header, bits, 2);
-    header.insert(header.end(), {'d', 'a', 't', 'a'});
-    putLe(header, dataBytes, 4);
-
+    const std::vector<unsigned char> header = tbx::bench::wavHeader(kChannels, bits, dataBytes);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
@@ -54,19 +35,6 @@ bool writeWav(const std::string& path, uint16_t bits) {
         left -= n;
     }
     return std::fclose(file) == 0 && ok;
-}
-
-uint64_t readWhole(const std::string& path, unsigned char* into, uint64_t capacity) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    uint64_t done = 0;
-    while (done < capacity) {
-        const ssize_t got = ::pread(fd, into + done, capacity - done, static_cast<off_t>(done));
-        if (got <= 0) break;
-        done += static_cast<uint64_t>(got);
-    }
-    ::close(fd);
-    return done;
 }
 
 uint64_t fileSize(const std::string& path) { return std::filesystem::file_size(path); }
@@ -83,7 +51,7 @@ void ReadIntoMemory(benchmark::State& state, const std::string& path) {
     }
     std::memset(buffer, 1, capacity);
     for (auto _ : state) {
-        if (readWhole(path, buffer, size) != size) state.SkipWithError("short read");
+        if (tbx::bench::readWhole(path, buffer, size) != size) state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer);
     }
     std::free(buffer);
@@ -95,7 +63,7 @@ void FreshMallocAndRead(benchmark::State& state, const std::string& path) {
     const uint64_t size = fileSize(path);
     for (auto _ : state) {
         auto* buffer = static_cast<unsigned char*>(std::malloc(size));
-        if (buffer == nullptr || readWhole(path, buffer, size) != size)
+        if (buffer == nullptr || tbx::bench::readWhole(path, buffer, size) != size)
             state.SkipWithError("no buffer or short read");
         benchmark::DoNotOptimize(buffer);
         std::free(buffer);
@@ -135,7 +103,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& path : {wav16, wav8}) {
         std::vector<unsigned char> warm(fileSize(path));
-        readWhole(path, warm.data(), warm.size());
+        tbx::bench::readWhole(path, warm.data(), warm.size());
     }
 
     // Real time: the loader's page work partly runs on a helper thread.
