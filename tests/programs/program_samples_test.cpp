@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,16 @@ class ProgramSamples : public ::testing::Test {
   protected:
     void SetUp() override {
         // The plug-in and this test share the registry of this test's own data folder.
+        if (const char* old = std::getenv("XDG_DATA_HOME")) savedDataHome = old;
         ::setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
         plugin = open();
+    }
+    void TearDown() override {
+        plugin.reset();
+        if (savedDataHome)
+            ::setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
     }
 
     std::unique_ptr<PluginInstance> open() {
@@ -91,6 +100,7 @@ class ProgramSamples : public ::testing::Test {
     }
 
     ScratchFolder folder;
+    std::optional<std::string> savedDataHome;
     std::unique_ptr<PluginInstance> plugin;
 };
 
