@@ -70,6 +70,11 @@ TEST(KitFile, LabelsComeFromTheFileNameUpToItsFirstDot) {
     EXPECT_EQ(labelFromFileName("12345678.wav"), "12345678");
     EXPECT_EQ(labelFromFileName("kick.old.wav"), "kick");
     EXPECT_EQ(parseKit("2 ../samples/Tom-Low.WAV", kKitFile).channels[0].label, "Tom-Low");
+    // A hidden file's leading dots start no empty label.
+    EXPECT_EQ(labelFromFileName(".kick.wav"), "kick");
+    EXPECT_EQ(labelFromFileName("..snare"), "snare");
+    EXPECT_EQ(parseKit("3 .hidden-snare.wav", kKitFile).channels[0].label, "hidden-~");
+    EXPECT_EQ(labelFromFileName("..."), "...");
 }
 
 struct BadLine {

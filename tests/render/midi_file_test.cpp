@@ -106,6 +106,14 @@ TEST(MidiFile, SmpteTimeAndForeignChunksAreUnderstood) {
         {{1.0, {0x90, 60, 100}}});
 }
 
+TEST(MidiFile, ASongOfADayIsPlayedToItsLastEvent) {
+    // 172800 ticks of half a second: the note-off falls on the 24th hour exactly.
+    expectMessages(
+        midiHeader(0, 1, 1) +
+            midiTrack(Bytes{0x00, 0x90, 60, 1, 0x8A, 0xC6, 0x00, 0x80, 60, 0} + kEndOfTrack),
+        {{0.0, {0x90, 60, 1}}, {86400.0, {0x80, 60, 0}}});
+}
+
 struct BrokenFile {
     const char* what;
     Bytes bytes;
@@ -142,6 +150,17 @@ TEST(MidiFile, BrokenFilesAreRefusedWithTheirProblem) {
         {"meta data past the end", midiHeader(0, 1, 480) + midiTrack({0x00, 0xFF, 0x01, 0x09, 'a'}),
          "ends in the middle of an event"},
         {"a clock byte", midiHeader(0, 1, 480) + midiTrack({0x00, 0xF8}), "system message"},
+        // 1 tick a quarter at 120 BPM: a tick is half a second.
+        {"last event years away",
+         midiHeader(0, 1, 1) + midiTrack({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 1}),
+         "its last event comes 37282.7 hours in; at most 24 hours are rendered"},
+        {"last event half a second past a day",
+         midiHeader(0, 1, 1) + midiTrack({0x8A, 0xC6, 0x01, 0x90, 60, 1}),
+         "its last event comes 24.0 hours in"},
+        {"slowest tempo, longest deltas, in two tracks",
+         midiHeader(1, 2, 1) + midiTrack({0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF}) +
+             midiTrack({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 1, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0}),
+         "at most 24 hours are rendered"},
     };
     for (const BrokenFile& broken : cases) {
         try {

@@ -1,7 +1,10 @@
 // Bad input of every kind: one message naming the file and the problem, exit
 // status 2, and nothing left under the output's name.
 #include "examples/generator/sound_file_writer.h"
+#include "programs/parameter_index.h"
+#include "tests/render/midi_bytes.h"
 #include "tests/render/tool_runner.h"
+#include "tests/samples/wav_bytes.h"
 #include "tools/render/fxb_bank.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,36 @@ TEST_F(RenderErrors, EachBadInputEndsWithOneMessageAndStatusTwo) {
     put("bad-line.txt", "1 kick.wav\n2 kick.wav pan=2\n");
     put("missing.txt", "# kit\n3 nowhere.wav\n");
     put("float-kit.txt", "4 float.wav\n");
+    put("pipe-kit.txt", "6 pipe\n");
+    // Two files other readers take and the plug-in's own does not: a data chunk that
+    // promises more than the file holds, and the data before the format.
+    const Bytes values = values16(std::vector<int16_t>(100, 500));
+    const Bytes cut = riff("WAVE", {fmt(1, 1, 44100, 16), chunkClaiming("data", 2000, values)});
+    ASSERT_TRUE(writeBytes(path("cut.wav"), cut));
+    ASSERT_TRUE(writeBytes(path("backwards.wav"),
+                           riff("WAVE", {chunk("data", values), fmt(1, 1, 44100, 16)})));
+    put("cut-kit.txt", "2 cut.wav\n");
+    put("backwards-kit.txt", "1 kick.wav\n3 backwards.wav\n");
+    // Banks whose samples the plug-in would not find or not load: an id this registry
+    // never gave out, a file gone since, a file damaged since.
+    const std::string saved = fileText(path("kit.fxb"));
+    tbx::render::ParameterBank unknown =
+        tbx::render::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
+    unknown.programs[static_cast<std::size_t>(unknown.currentProgram)]
+        .values[tbx::paramIndex(tbx::kParamSampleId, 0)] = 999.0f;
+    ASSERT_TRUE(writeBytes(path("unknown.fxb"), tbx::render::encodeBank(unknown)));
+    ASSERT_TRUE(writeWav(path("gone.wav"), std::vector<int16_t>(50, 1), 1, 16, 44100));
+    ASSERT_TRUE(writeWav(path("later.wav"), std::vector<int16_t>(50, 1), 1, 16, 44100));
+    put("gone-kit.txt", "5 gone.wav\n");
+    put("later-kit.txt", "1 kick.wav\n7 later.wav\n");
+    ASSERT_EQ(render({"--kit", path("gone-kit.txt"), "--save-bank", path("gone.fxb")}).status, 0);
+    ASSERT_EQ(render({"--kit", path("later-kit.txt"), "--save-bank", path("later.fxb")}).status, 0);
+    std::filesystem::remove(path("gone.wav"));
+    ASSERT_TRUE(writeBytes(path("later.wav"), cut));
+    // 1 tick a quarter at 120 BPM and the longest delta: the last note lies years away.
+    ASSERT_TRUE(writeBytes(
+        path("years.mid"),
+        midiHeader(0, 1, 1) + midiTrack(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x90, 36, 1} + kEndOfTrack)));
     const std::vector<BadRun> cases = {
         {"missing MIDI file",
          {"--kit", "@/kit.txt", "--midi", "@/none.mid", "-o", "@/out.wav"},
@@ -78,7 +111,20 @@ TEST_F(RenderErrors, EachBadInputEndsWithOneMessageAndStatusTwo) {
          "@/missing.txt:2: nowhere.wav: no such file"},
         {"sample the plug-in cannot play",
          {"--kit", "@/float-kit.txt", "--midi", "@/song.mid", "-o", "@/out.wav"},
-         "@/float-kit.txt:1: float.wav: the plug-in plays 8- and 16-bit PCM only"},
+         "@/float-kit.txt:1: float.wav: the plug-in's reader refuses it: Wrong file format"},
+        {"sample whose data chunk is cut short",
+         {"--kit", "@/cut-kit.txt", "--midi", "@/song.mid", "-o", "@/out.wav"},
+         "@/cut-kit.txt:1: cut.wav: the plug-in's reader refuses it: File seems corrupt"},
+        {"sample with its data before its format",
+         {"--kit", "@/backwards-kit.txt", "--midi", "@/song.mid", "-o", "@/out.wav"},
+         "@/backwards-kit.txt:2: backwards.wav: the plug-in's reader refuses it: File seems "
+         "corrupt"},
+        {"sample that is a pipe",
+         {"--kit", "@/pipe-kit.txt", "--midi", "@/song.mid", "-o", "@/out.wav"},
+         "@/pipe-kit.txt:1: pipe: is not a regular file"},
+        {"song longer than a day",
+         {"--kit", "@/kit.txt", "--midi", "@/years.mid", "-o", "@/out.wav"},
+         "@/years.mid: its last event comes 37282.7 hours in; at most 24 hours are rendered"},
         {"unwritable output",
          {"--kit", "@/kit.txt", "--midi", "@/song.mid", "-o", "@/no/such/dir/out.wav"},
          "@/no/such/dir/out.wav: cannot be written: No such file or directory"},
@@ -88,6 +134,16 @@ TEST_F(RenderErrors, EachBadInputEndsWithOneMessageAndStatusTwo) {
         {"bank of another plug-in",
          {"--bank", "@/foreign.fxb", "--midi", "@/song.mid", "-o", "@/out.wav"},
          "@/foreign.fxb: was saved from another plug-in (id 'Kars', this one is 'TbRx')"},
+        {"bank naming a sample id the registry does not know",
+         {"--bank", "@/unknown.fxb", "--midi", "@/song.mid", "-o", "@/out.wav"},
+         "@/unknown.fxb: channel 1: sample id 999 is not in this machine's sample path registry"},
+        {"bank whose sample file is gone",
+         {"--bank", "@/gone.fxb", "--midi", "@/song.mid", "-o", "@/out.wav"},
+         "@/gone.fxb: channel 5: @/gone.wav: no such file"},
+        {"bank whose sample the plug-in's reader refuses",
+         {"--bank", "@/later.fxb", "--save-bank", "@/again.fxb"},
+         "@/later.fxb: channel 7: @/later.wav: the plug-in's reader refuses it: File seems "
+         "corrupt"},
         {"bank cut short",
          {"--bank", "@/short.fxb", "--midi", "@/song.mid", "-o", "@/out.wav"},
          "@/short.fxb: is cut short"},

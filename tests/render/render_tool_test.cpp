@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,34 @@ TEST_F(RenderTool, ASavedBankRendersTheSameAsItsKitAndALengthIsKeptExactly) {
     for (int64_t f = 0; f < a.frames(); ++f)
         ASSERT_EQ(c.at(f, 2), a.at(f, 2)) << f;
     EXPECT_EQ(c.at(kRate / 2 - 1, 0), 0.0f);
+}
+
+TEST_F(RenderTool, ThePluginsMessagesGoToStandardErrorAndNeverToTheScreen) {
+    // A desktop session with dialog programs that note each box they would show, and
+    // a registry the plug-in cannot create, which it reports as it starts.
+    std::filesystem::create_directory(path("bin"));
+    for (const char* dialog : {"zenity", "kdialog"}) {
+        writeText(std::string("bin/") + dialog,
+                  "#!/bin/sh\necho \"$*\" >> \"" + path("boxes.txt") + "\"\n");
+        std::filesystem::permissions(path(std::string("bin/") + dialog),
+                                     std::filesystem::perms::owner_all);
+    }
+    writeText("blocked", "a file where the registry's folder would be\n");
+    const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (path("bin") + ":" + oldPath).c_str(), 1);
+    setenv("DISPLAY", ":0", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    setenv("XDG_DATA_HOME", path("blocked").c_str(), 1);
+    const ToolRun result = render({"--midi", path("song.mid"), "-o", path("out.wav")});
+    setenv("PATH", oldPath.c_str(), 1);
+    setenv("DISPLAY", "", 1);
+    setenv("WAYLAND_DISPLAY", "", 1);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(path("boxes.txt"))) << fileText(path("boxes.txt"));
+    EXPECT_NE(result.err.find("FATAL ERROR: Could not initialize Tamborix properly"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST_F(RenderTool, AnotherInstrumentRendersWithoutAKit) {

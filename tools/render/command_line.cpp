@@ -1,6 +1,7 @@
 #include "tools/render/command_line.h"
 
 #include "tools/render/input_error.h"
+#include "tools/render/render_limits.h"
 
 #include <charconv>
 #include <cmath>
@@ -47,7 +48,8 @@ const char* usageText() {
            "  -h, --help          this text\n"
            "\n"
            "Without --midi and -o, --save-bank alone builds a bank from a kit.\n"
-           "Bad input ends with a message and exit status 2.\n";
+           "Bad input, or a render stopped with Ctrl-C, ends with a message and exit\n"
+           "status 2; nothing is left under the output's name then.\n";
 }
 
 Options parseCommandLine(std::span<const char* const> arguments) {
@@ -99,8 +101,9 @@ Options parseCommandLine(std::span<const char* const> arguments) {
         } else if (option == "--length") {
             const std::string text = value();
             std::optional<double> seconds = number<double>(text);
-            if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0 || *seconds > 24 * 3600.0)
-                throw InputError("--length " + text + ": give the seconds, 0 or more");
+            if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0 ||
+                *seconds > kLongestRenderSeconds)
+                throw InputError("--length " + text + ": give the seconds, 0 to 86400 (24 hours)");
             options.lengthSeconds = *seconds;
         } else if (option == "--bank") {
             options.bankIn = value();

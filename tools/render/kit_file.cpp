@@ -4,6 +4,7 @@
 #include "tools/render/file_bytes.h"
 #include "tools/render/input_error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -135,7 +136,10 @@ std::string kitLinePrefix(const std::string& kitFile, int line) {
 }
 
 std::string labelFromFileName(const std::string& fileName) {
-    std::string label = fileName.substr(0, fileName.find('.'));
+    // The dots that start a hidden file's name are no part of its label.
+    const std::size_t start = std::min(fileName.find_first_not_of('.'), fileName.size());
+    std::string label = fileName.substr(start, fileName.find('.', start) - start);
+    if (label.empty()) label = fileName;
     if (label.size() > 8) label = label.substr(0, 7) + "~";
     return label;
 }

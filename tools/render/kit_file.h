@@ -33,7 +33,8 @@ struct Kit {
 Kit parseKit(std::string_view text, const std::string& kitFile);
 Kit readKitFile(const std::string& kitFile);
 
-// The label a sample gets from its file name: the part before the first ".",
+// The label a sample gets from its file name: the part before the first "." after
+// any leading dots (".kick.wav" gives "kick"), the whole name where that is empty,
 // kept to 8 characters with "~" marking a cut ("bassdrum1.wav" gives "bassdru~").
 std::string labelFromFileName(const std::string& fileName);
 

@@ -3,10 +3,7 @@
 #include "programs/parameter_index.h"
 #include "samples/sample_registry.h"
 #include "tools/render/input_error.h"
-
-#include <sndfile.h>
-
-#include <filesystem>
+#include "tools/render/sample_check.h"
 
 namespace tbx::render {
 namespace {
@@ -40,26 +37,10 @@ bool isTamborix(const AEffect* effect) {
 void checkKitSamples(const Kit& kit) {
     for (const KitChannel& channel : kit.channels) {
         const std::string where = kitLinePrefix(kit.file, channel.line) + channel.pathAsWritten;
-        const std::string path = channel.path.string();
-        if (path.size() > kMaxRegistryText)
+        if (channel.path.string().size() > kMaxRegistryText)
             throw InputError(where + ": the path is longer than the registry keeps (511 bytes)");
-        std::error_code ec;
-        if (!std::filesystem::exists(channel.path, ec)) throw InputError(where + ": no such file");
-        SF_INFO info{};
-        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-        if (file == nullptr)
-            throw InputError(where + ": not a sound file the tool can read (" +
-                             sf_strerror(nullptr) + ")");
-        sf_close(file);
-        const int container = info.format & SF_FORMAT_TYPEMASK;
-        const int encoding = info.format & SF_FORMAT_SUBMASK;
-        if (container != SF_FORMAT_WAV) throw InputError(where + ": not a plain WAV file");
-        if (encoding != SF_FORMAT_PCM_U8 && encoding != SF_FORMAT_PCM_16)
-            throw InputError(where + ": the plug-in plays 8- and 16-bit PCM only");
-        if (info.channels != 1 && info.channels != 2)
-            throw InputError(where + ": the plug-in plays mono and stereo files only, this has " +
-                             std::to_string(info.channels) + " channels");
-        if (info.frames == 0) throw InputError(where + ": holds no sound");
+        const SampleFileCheck check = checkSampleFile(channel.path);
+        if (!check.problem.empty()) throw InputError(where + ": " + check.problem);
     }
 }
 

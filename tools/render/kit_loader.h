@@ -11,8 +11,8 @@ namespace tbx::render {
 // True for Tamborix's record (its id and 384 parameters), which a kit fits.
 bool isTamborix(const AEffect* effect);
 
-// control. InputError "KITFILE:LINE: ..." for a sample file that is missing or
-// not a WAV the plug-in reads (PCM, 8 or 16 bits, mono or stereo), or a path the
+// control. InputError "KITFILE:LINE: PATH: ..." for a sample file that is missing
+// or that the plug-in's own reader refuses (with the reader's words), or a path the
 // registry cannot hold.
 void checkKitSamples(const Kit& kit);
 

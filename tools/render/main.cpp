@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -31,7 +32,11 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
-    // A render stopped with Ctrl-C removes its partial file on the way out.
+    // The tool runs unattended: without a display the plug-in writes its messages to
+    // standard error instead of opening boxes that wait for a click.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    // A render stopped with Ctrl-C removes its partial file on the way out (exit 2).
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     try {

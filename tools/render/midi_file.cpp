@@ -2,9 +2,11 @@
 
 #include "tools/render/file_bytes.h"
 #include "tools/render/input_error.h"
+#include "tools/render/render_limits.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 namespace tbx::render {
 namespace {
@@ -199,6 +201,13 @@ MidiSong parseMidiFile(std::span<const uint8_t> bytes) {
         t.message.seconds = clock.seconds(t.tick);
         if ((t.message.bytes[0] & 0xF0) == 0x90 && t.message.bytes[2] > 0) ++song.noteOns;
         song.messages.push_back(t.message);
+    }
+    // Seconds are doubles, so even a time of many years is held without overflow.
+    if (!song.messages.empty() && song.messages.back().seconds > kLongestRenderSeconds) {
+        char hours[32];
+        std::snprintf(hours, sizeof hours, "%.1f", song.messages.back().seconds / 3600.0);
+        throw InputError(std::string("its last event comes ") + hours +
+                         " hours in; at most 24 hours are rendered");
     }
     return song;
 }

@@ -23,7 +23,8 @@ struct MidiSong {
     int noteOns = 0;                   // with a velocity above 0
 };
 
-// InputError with the problem alone; the caller names the file.
+// InputError with the problem alone; the caller names the file. A song whose last
+// event comes later than the longest render is refused.
 MidiSong parseMidiFile(std::span<const uint8_t> bytes);
 
 // InputError naming the file.

@@ -1,5 +1,6 @@
 #include "tools/render/render_job.h"
 
+#include "tools/render/bank_samples.h"
 #include "tools/render/input_error.h"
 #include "tools/render/kit_loader.h"
 #include "tools/render/midi_file.h"
@@ -57,7 +58,10 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
         checkKitSamples(*kit);
     }
     std::optional<ParameterBank> bankIn;
-    if (!options.bankIn.empty()) bankIn = readBankFile(options.bankIn);
+    if (!options.bankIn.empty()) {
+        bankIn = readBankFile(options.bankIn);
+        checkBankSamples(*bankIn, options.bankIn);
+    }
 
     auto library = openPlugin(pluginPath);
     host::HostOptions hostOptions;
@@ -73,12 +77,17 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
         throw fileError(options.kit, "a kit fills Tamborix's channels, and " + pluginPath +
                                          " is another plug-in");
 
+    RenderSettings settings;
+    settings.sampleRate = options.sampleRate;
+    settings.blockSize = options.blockSize;
+    settings.lengthSeconds = options.lengthSeconds;
+    settings.interrupted = interrupted;
     // The output is created first, so an unwritable name stops the run early.
     std::unique_ptr<WavOutput> output;
     if (song)
         output = std::make_unique<WavOutput>(
             options.output, OutputStage::fileChannels(effect->numOutputs, options.mix),
-            options.sampleRate, options.format);
+            options.sampleRate, options.format, mostFramesOf(song->messages, settings));
 
     plugin.start();
     if (bankIn) {
@@ -101,11 +110,6 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
         };
 
     OutputStage stage(*output, effect->numOutputs, options.mix);
-    RenderSettings settings;
-    settings.sampleRate = options.sampleRate;
-    settings.blockSize = options.blockSize;
-    settings.lengthSeconds = options.lengthSeconds;
-    settings.interrupted = interrupted;
     ProgressBar bar;
     RenderResult result = renderSong(
         plugin, song->messages, settings, stage, watcher,

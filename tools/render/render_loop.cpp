@@ -55,6 +55,14 @@ int64_t frameOf(double seconds, int sampleRate) {
     return static_cast<int64_t>(std::llround(seconds * sampleRate));
 }
 
+int64_t mostFramesOf(std::span<const MidiMessage> messages, const RenderSettings& settings) {
+    if (settings.lengthSeconds >= 0.0) return frameOf(settings.lengthSeconds, settings.sampleRate);
+    const int64_t eventsEnd =
+        messages.empty() ? 0 : frameOf(messages.back().seconds, settings.sampleRate) + 1;
+    return eventsEnd + static_cast<int64_t>(kLongestTailSeconds * settings.sampleRate) +
+           settings.blockSize;
+}
+
 RenderResult renderSong(host::PluginInstance& plugin, std::span<const MidiMessage> messages,
                         const RenderSettings& settings, FrameSink& sink,
                         const BlockWatcher& watcher, const ProgressReport& progress) {

@@ -50,6 +50,10 @@ RenderResult renderSong(host::PluginInstance& plugin, std::span<const MidiMessag
                         const RenderSettings& settings, FrameSink& sink,
                         const BlockWatcher& watcher = {}, const ProgressReport& progress = {});
 
+// The most frames renderSong can hand to its sink: the given length, or the last
+// event's frame, the longest tail and one block.
+int64_t mostFramesOf(std::span<const MidiMessage> messages, const RenderSettings& settings);
+
 // The frame an event falls on at the given rate.
 int64_t frameOf(double seconds, int sampleRate);
 

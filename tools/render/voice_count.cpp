@@ -1,19 +1,11 @@
 #include "tools/render/voice_count.h"
 
-#include "platform/dialogs/message_box.h"
 #include "programs/parameter_index.h"
-#include "samples/sample_registry.h"
-
-#include <sndfile.h>
+#include "tools/render/sample_check.h"
 
 #include <algorithm>
 
 namespace tbx::render {
-namespace {
-
-void ignoreMessage(void*, const char*, const char*) {}
-
-} // namespace
 
 VoiceCount::VoiceCount(std::vector<CountedChannel> channels) : channels_(std::move(channels)) {}
 
@@ -91,8 +83,6 @@ void VoiceCount::block(std::span<const VstMidiEvent> events, int32_t frames) {
 }
 
 std::vector<CountedChannel> channelsOfCurrentProgram(host::PluginInstance& plugin) {
-    // The plug-in has already told the user about ids it could not find.
-    platform::setMessageSink(&ignoreMessage, nullptr);
     std::vector<CountedChannel> channels(kNumChannels);
     for (int c = 0; c < kNumChannels; ++c) {
         CountedChannel& channel = channels[static_cast<std::size_t>(c)];
@@ -104,15 +94,14 @@ std::vector<CountedChannel> channelsOfCurrentProgram(host::PluginInstance& plugi
         channel.muteGroup = whole(kParamMuteGroup);
         const int32_t sampleId = whole(kParamSampleId);
         if (sampleId == -1) continue;
-        const std::string path = lookupSamplePath(sampleId);
-        SF_INFO info{};
-        SNDFILE* file = path.empty() ? nullptr : sf_open(path.c_str(), SFM_READ, &info);
-        if (file == nullptr) continue;
-        sf_close(file);
-        channel.loaded = true;
-        channel.frames = info.frames;
+        // Read as the plug-in read it: a file its reader refused sounds no voice.
+        std::string unknown;
+        const std::string path = registeredSamplePath(sampleId, &unknown);
+        if (path.empty()) continue;
+        const SampleFileCheck check = checkSampleFile(path);
+        channel.loaded = check.problem.empty();
+        channel.frames = check.frames;
     }
-    platform::setMessageSink(nullptr, nullptr);
     return channels;
 }
 

@@ -50,7 +50,8 @@ class VoiceCount {
 };
 
 // The channels of the plug-in's current program: settings from its parameters,
-// sample lengths from the files the registry names. control.
+// sample lengths from the files the registry names, read with the plug-in's own
+// reader. control.
 std::vector<CountedChannel> channelsOfCurrentProgram(host::PluginInstance& plugin);
 
 } // namespace tbx::render

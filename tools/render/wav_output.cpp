@@ -10,6 +10,18 @@
 
 namespace tbx::render {
 
+namespace {
+
+uint64_t bytesPerValue(SampleFormat format) { return format == SampleFormat::Float32 ? 4 : 2; }
+
+} // namespace
+
+bool needsRf64(int64_t mostFrames, int channels, SampleFormat format) {
+    const uint64_t frameBytes = static_cast<uint64_t>(channels) * bytesPerValue(format);
+    // Divided, not multiplied, so that no length overflows.
+    return mostFrames > 0 && static_cast<uint64_t>(mostFrames) > kPlainWavDataLimit / frameBytes;
+}
+
 int16_t toPcm16(float value, bool* clipped) {
     // The plug-in reads a 16-bit value v as v / 32768, so this is its exact inverse.
     const float scaled = std::nearbyint(value * 32768.0f);
@@ -20,20 +32,24 @@ int16_t toPcm16(float value, bool* clipped) {
     return static_cast<int16_t>(scaled);
 }
 
-WavOutput::WavOutput(const std::string& path, int channels, int sampleRate, SampleFormat format)
+WavOutput::WavOutput(const std::string& path, int channels, int sampleRate, SampleFormat format,
+                     int64_t mostFrames)
     : path_(path), target_(outputTarget(path)), partial_(partialNameFor(target_)),
-      channels_(channels), format_(format) {
+      channels_(channels), format_(format), rf64_(needsRf64(mostFrames, channels, format)) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
-    info.format =
-        SF_FORMAT_WAV | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
+    info.format = (rf64_ ? SF_FORMAT_RF64 : SF_FORMAT_WAV) |
+                  (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
     errno = 0;
     file_ = sf_open(partial_.c_str(), SFM_WRITE, &info);
     if (file_ == nullptr) {
         const std::string why = errno != 0 ? std::strerror(errno) : sf_strerror(nullptr);
         throw fileError(path, "cannot be written: " + why);
     }
+    // A render that could have been long but was not becomes a WAV file, which more
+    // readers know than RF64; where libsndfile will not, it stays RF64.
+    if (rf64_) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 WavOutput::~WavOutput() {
@@ -51,6 +67,10 @@ void WavOutput::fail(const std::string& problem) {
 void WavOutput::write(const float* interleaved, int64_t frames) {
     if (frames <= 0) return;
     const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
+    dataBytes_ += values * bytesPerValue(format_);
+    // Only when the render ran past the length it was opened for; the sizes would wrap.
+    if (!rf64_ && dataBytes_ > kPlainWavDataLimit)
+        fail("cannot be written: the render outgrew the 4 GiB a WAV file holds");
     sf_count_t written = 0;
     if (format_ == SampleFormat::Float32) {
         written = sf_writef_float(file_, interleaved, frames);

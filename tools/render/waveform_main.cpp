@@ -1,11 +1,15 @@
 // tbx-waveform: a PNG picture of a WAV file, one row per channel pair.
+#include "tools/render/file_bytes.h"
+#include "tools/render/input_error.h"
 #include "tools/render/waveform_picture.h"
 
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,10 +57,28 @@ int main(int argc, char** argv) {
     }
     if (files.size() != 2) return usage();
 
+    const std::string& inName = files[0];
+    const std::string& outName = files[1];
+    // Written beside its name and renamed over it only when complete, as tbx-render
+    // writes: a failure leaves whatever stood under the name as it was.
+    std::string target;
+    try {
+        target = tbx::render::outputTarget(outName);
+    } catch (const tbx::render::InputError& error) {
+        std::fprintf(stderr, "tbx-waveform: %s\n", error.what());
+        return kBadInput;
+    }
+    std::error_code ec;
+    if (std::filesystem::equivalent(inName, target, ec)) {
+        std::fprintf(stderr, "tbx-waveform: %s: is the input file; give another name\n",
+                     outName.c_str());
+        return kBadInput;
+    }
+
     SF_INFO info{};
-    SNDFILE* in = sf_open(files[0].c_str(), SFM_READ, &info);
+    SNDFILE* in = sf_open(inName.c_str(), SFM_READ, &info);
     if (in == nullptr) {
-        std::fprintf(stderr, "tbx-waveform: %s: %s\n", files[0].c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "tbx-waveform: %s: %s\n", inName.c_str(), sf_strerror(nullptr));
         return kBadInput;
     }
     WaveformDrawer drawer(info.channels, info.frames, info.samplerate, layout);
@@ -65,10 +87,17 @@ int main(int argc, char** argv) {
         drawer.add(block.data(), got);
     sf_close(in);
 
+    const std::string partial = tbx::render::partialNameFor(target);
     std::string error;
-    if (!writePng(drawer.draw(), files[1], &error)) {
-        std::fprintf(stderr, "tbx-waveform: %s: %s\n", files[1].c_str(), error.c_str());
-        std::remove(files[1].c_str());
+    bool written = writePng(drawer.draw(), partial, &error);
+    if (written && std::rename(partial.c_str(), target.c_str()) != 0) {
+        error = std::strerror(errno);
+        written = false;
+    }
+    if (!written) {
+        std::fprintf(stderr, "tbx-waveform: %s: cannot be written: %s\n", outName.c_str(),
+                     error.c_str());
+        std::remove(partial.c_str()); // ours alone
         return kBadInput;
     }
     return 0;

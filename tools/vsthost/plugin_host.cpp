@@ -45,8 +45,7 @@ PluginInstance::PluginInstance(std::shared_ptr<PluginLibrary> library, HostOptio
     effect->reserved1 = reinterpret_cast<intptr_t>(this);
     effect_ = effect;
     silence_.assign(static_cast<std::size_t>(std::max(options_.blockSize, 1)) * 16, 0.0f);
-    silentInputs_.assign(static_cast<std::size_t>(std::max(effect->numInputs, 1)),
-                         silence_.data());
+    silentInputs_.assign(static_cast<std::size_t>(std::max(effect->numInputs, 1)), silence_.data());
 }
 
 PluginInstance::~PluginInstance() { close(); }
@@ -85,17 +84,19 @@ float PluginInstance::getParameter(int32_t index) {
 }
 
 intptr_t PluginInstance::sendEvents(std::span<const VstMidiEvent> events) {
+    // The list and its events stay here until the next call: an instrument may keep the
+    // pointers and read the events in the processReplacing that follows.
     // The list's pointer array is as long as the host makes it; allocate it that way.
     const std::size_t count = events.size();
     const std::size_t bytes =
         offsetof(VstEvents, events) + std::max<std::size_t>(count, 2) * sizeof(VstEvent*);
-    std::vector<std::max_align_t> storage(bytes / sizeof(std::max_align_t) + 1);
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    std::vector<VstMidiEvent> copies(events.begin(), events.end());
+    eventList_.assign(bytes / sizeof(std::max_align_t) + 1, std::max_align_t{});
+    eventCopies_.assign(events.begin(), events.end());
+    auto* list = reinterpret_cast<VstEvents*>(eventList_.data());
     list->numEvents = static_cast<int32_t>(count);
     list->reserved = 0;
     for (std::size_t i = 0; i < count; ++i)
-        list->events[i] = reinterpret_cast<VstEvent*>(&copies[i]);
+        list->events[i] = reinterpret_cast<VstEvent*>(&eventCopies_[i]);
     return dispatch(effProcessEvents, 0, 0, list);
 }
 
@@ -165,11 +166,13 @@ intptr_t PluginInstance::answer(int32_t opcode, int32_t index, intptr_t value, v
 AudioBuffers::AudioBuffers(int32_t channels, int32_t frames, float fillValue)
     : channels_(static_cast<std::size_t>(channels),
                 std::vector<float>(static_cast<std::size_t>(std::max(frames, 1)), fillValue)) {
-    for (auto& channel : channels_) pointers_.push_back(channel.data());
+    for (auto& channel : channels_)
+        pointers_.push_back(channel.data());
 }
 
 void AudioBuffers::fill(float value) {
-    for (auto& channel : channels_) std::fill(channel.begin(), channel.end(), value);
+    for (auto& channel : channels_)
+        std::fill(channel.begin(), channel.end(), value);
 }
 
 VstMidiEvent midiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2) {

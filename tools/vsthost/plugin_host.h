@@ -5,6 +5,7 @@
 
 #include "platform/vst/vst2_abi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,7 +72,8 @@ class PluginInstance {
     void setParameter(int32_t index, float value);
     float getParameter(int32_t index);
 
-    // Builds the event list and hands it over with effProcessEvents.
+    // Builds the event list and hands it over with effProcessEvents; the list and its
+    // events stay valid until the next sendEvents or the instance's end.
     intptr_t sendEvents(std::span<const VstMidiEvent> events);
     void process(float** outputs, int32_t frames);
     void processReplacing(float** outputs, int32_t frames);
@@ -97,6 +99,8 @@ class PluginInstance {
     std::vector<HostCall> calls_;
     std::vector<float> silence_;
     std::vector<float*> silentInputs_;
+    std::vector<std::max_align_t> eventList_; // the VstEvents of the last sendEvents
+    std::vector<VstMidiEvent> eventCopies_;   // the events it points to
 };
 
 // Output buffers for a block: one float channel per output.
