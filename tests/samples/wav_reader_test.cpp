@@ -56,6 +56,15 @@ TEST_F(WavReader, ReadsPcmFilesIntoTheSlotWithTheFilesValues) {
         widened8[i] = static_cast<int16_t>((bytes8[i] - 128) * 256);
     }
     const std::vector<int16_t> three = {100, -200, 300};
+    // Large enough for the paths of big samples: a block of its own with its pages faulted
+    // in beside the read (16-bit), and widening with stores around the caches (8-bit).
+    const std::vector<int16_t> big16 = rampValues(5 << 20);
+    Bytes big8(9 << 20);
+    std::vector<int16_t> bigWidened8(big8.size());
+    for (size_t i = 0; i < big8.size(); ++i) {
+        big8[i] = static_cast<uint8_t>(i * 13 + i / 4099);
+        bigWidened8[i] = static_cast<int16_t>((big8[i] - 128) * 256);
+    }
 
     const std::vector<AcceptedCase> cases = {
         {"16-bit stereo, 1000 frames", wav16(2, stereo), 2, stereo},
@@ -80,6 +89,12 @@ TEST_F(WavReader, ReadsPcmFilesIntoTheSlotWithTheFilesValues) {
         {"odd-sized 16-bit data: the last byte is left out",
          riff("WAVE", {fmt(1, 1, 44100, 16), chunk("data", join({values16(three), {0x7F}})),
                        chunk("junk", text("zz"))}),
+         1, three},
+        {"16-bit stereo of 10 MiB", wav16(2, big16), 2, big16},
+        {"8-bit mono of 9 MiB", wav8(1, big8), 1, bigWidened8},
+        {"odd-sized fmt and its pad byte",
+         riff("WAVE", {chunk("fmt ", join({formatRecord(1, 1, 44100, 16), {0}})),
+                       chunk("data", values16(three))}),
          1, three},
         {"RIFF size larger than the file, as streaming writers leave it",
          chunkClaiming("RIFF", 0xFFFFFFFFu,
@@ -150,6 +165,15 @@ TEST_F(WavReader, RefusesEachBrokenFileWithTheMessageOfItsStepAndThePath) {
         {"data cut short",
          join({chunkClaiming("RIFF", 1000, text("WAVE")), fmt(1, 2, 44100, 16),
                chunkClaiming("data", 800, some)}),
+         corrupt},
+        {"16-bit data cut short past the first megabytes",
+         join({chunkClaiming("RIFF", 0xFFFFFFFFu, text("WAVE")), fmt(1, 2, 44100, 16),
+               chunkClaiming("data", 20 << 20, Bytes(10 << 20, 3))}),
+         corrupt},
+        // Passed over in 64 bits: 32 would wrap its end round to its own first bytes.
+        {"a chunk claiming 4 GiB hides nothing after its header",
+         riff("WAVE", {chunkClaiming("junk", 0xFFFFFFFFu,
+                                     join({fmt(1, 1, 44100, 16), chunk("data", some)}))}),
          corrupt},
         {"8-bit data cut short",
          join({chunkClaiming("RIFF", 1000, text("WAVE")), fmt(1, 1, 44100, 8),
