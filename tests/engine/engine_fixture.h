@@ -4,6 +4,7 @@
 
 #include "engine/mix_kernels.h"
 #include "shell/tamborix_synth.h"
+#include "tests/support/quiet_host.h"
 #include "tests/support/slot_fill.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace tbx::testing {
-
-inline intptr_t TBX_VSTCALL fakeHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 inline VstMidiEvent noteOn(int32_t deltaFrames, int32_t note, int32_t velocity = 127) {
     return host::midiEvent(deltaFrames, 0x90, static_cast<uint8_t>(note),
@@ -59,7 +56,7 @@ inline std::vector<int16_t> countingValues(std::size_t count, int16_t first = 1)
 class EngineTest : public ::testing::Test {
   protected:
     // Channel c plays forwards on note 36 + c and backwards on note 0 ("Init").
-    std::unique_ptr<TamborixSynth> synth = std::make_unique<TamborixSynth>(fakeHost);
+    std::unique_ptr<TamborixSynth> synth = std::make_unique<TamborixSynth>(quietHost);
 
     void load(int32_t channel, const std::vector<int16_t>& values, uint32_t channels = 1) {
         ASSERT_TRUE(fillSlot(synth->slots[channel], values, channels));

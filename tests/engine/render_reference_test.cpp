@@ -128,7 +128,7 @@ TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatches
     auto unit = [&] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); };
 
     // The same performance into a second synth that renders with processReplacing.
-    auto replacing = std::make_unique<tbx::TamborixSynth>(tbx::testing::fakeHost);
+    auto replacing = std::make_unique<tbx::TamborixSynth>(tbx::testing::quietHost);
     Model model;
     // Lengths from one value to many blocks; long ones make the pool run full.
     const int32_t channels[] = {0, 1, 2, 5, 8, 13, 21, 34, 40, 47};

@@ -3,6 +3,7 @@
 #include "platform/vst/aeff_editor.h"
 #include "shell/tamborix_synth.h"
 #include "tests/samples/message_log.h"
+#include "tests/support/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@
 
 namespace {
 
-intptr_t TBX_VSTCALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
+using tbx::testing::quietHost;
 
 using Update = std::pair<int32_t, float>; // parameter index, value
 

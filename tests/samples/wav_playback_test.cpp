@@ -2,6 +2,7 @@
 #include "shell/tamborix_synth.h"
 #include "tests/samples/message_log.h"
 #include "tests/samples/wav_bytes.h"
+#include "tests/support/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ namespace {
 using namespace tbx::testing;
 
 constexpr int32_t kBlock = 256;
-
-intptr_t TBX_VSTCALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 class Playback : public ::testing::Test {
   protected:

@@ -7,6 +7,7 @@
 #include "shell/tamborix_synth.h"
 #include "tests/samples/message_log.h"
 #include "tests/samples/wav_bytes.h"
+#include "tests/support/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,6 @@ TEST(AudioEpoch, AWriterWaitsOnlyForTheAudioCallAlreadyRunning) {
     epoch.enter();
     epoch.leave();
     epoch.waitForBoundary();
-}
-
-intptr_t TBX_VSTCALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
 }
 
 // Keeps the automation thread's reads from being optimised away.
