@@ -2,10 +2,11 @@
 // reading the same 48 files into buffers that are already in memory. The files sit in
 // TMPDIR and are read once before timing, so the page cache holds them; the synth's
 // registry lives in the same scratch folder.
+#include "bench/support/messages_on_standard_error.h"
 #include "bench/support/wav_files.h"
-#include "platform/dialogs/message_box.h"
 #include "samples/sample_registry.h"
 #include "shell/tamborix_synth.h"
+#include "tests/support/quiet_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,26 +83,19 @@ void LookUpPaths(benchmark::State& state) {
             benchmark::DoNotOptimize(tbx::lookupSamplePath(id));
 }
 
-intptr_t TBX_VSTCALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-void showOnStandardError(void*, const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    tbx::platform::setMessageSink(&showOnStandardError, nullptr);
+    tbx::bench::sendMessagesToStandardError();
 
     std::string folder =
         (std::filesystem::temp_directory_path() / "tbx-switch-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) return 1;
     ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     {
-        auto synth = std::make_unique<tbx::TamborixSynth>(quietHost); // creates the registry key
+        auto synth = std::make_unique<tbx::TamborixSynth>(
+            tbx::testing::quietHost); // creates the registry key
         std::vector<std::string> paths;
         for (int32_t c = 0; c < kChannels; ++c) {
             paths.push_back(folder + "/channel" + std::to_string(c + 1) + ".wav");

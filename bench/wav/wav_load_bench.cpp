@@ -1,8 +1,8 @@
 // Loading large WAV files into a slot, against the limit: reading the same file into memory
 // that is already there. Files of 50 million stereo frames, 200 MB at 16 bits and 100 MB at
 // 8 bits, written to TMPDIR and read once before timing so the page cache holds them.
+#include "bench/support/messages_on_standard_error.h"
 #include "bench/support/wav_files.h"
-#include "platform/dialogs/message_box.h"
 #include "samples/sample_slot.h"
 
 #include <benchmark/benchmark.h>
@@ -82,15 +82,11 @@ void LoadWav(benchmark::State& state, const std::string& path) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-void showNothing(void*, const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    tbx::platform::setMessageSink(&showNothing, nullptr);
+    tbx::bench::sendMessagesToStandardError();
 
     std::string folder = (std::filesystem::temp_directory_path() / "tbx-wav-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) return 1;
