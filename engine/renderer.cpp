@@ -1,5 +1,7 @@
-#include "engine/mix_kernels.h"
-#include "shell/tamborix_synth.h"
+#include "engine/renderer.h"
+
+#include "engine/capacities.h"
+#include "engine/voice_block.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,11 +43,11 @@ MixFunction mixFunctionFor(const MixKernels& kernels, bool stereo, bool reverse)
     return reverse ? kernels.monoReverse : kernels.monoForward;
 }
 
-// Mixes `count` frames of the voice from frame `start` of its output pair and moves
-// its position on. The gains are fixed for the block: settings changed meanwhile
+// Mixes the voice's frames of the block into its output pair and moves its position
+// on. The gains are fixed for the block: settings changed meanwhile
 // count from the next one.
-void mixFrames(Voice& voice, const SampleSlot& slot, bool stereo, float** outputs, uint32_t start,
-               uint32_t count, const MixKernels& kernels) {
+void mixFrames(Voice& voice, const SampleSlot& slot, const VoiceBlock& block, float** outputs,
+               const MixKernels& kernels) {
     const double velocity = voice.velocity * kVelocityScale;
     const double volume = slot.volume.load(std::memory_order_relaxed);
     const auto gainLeft =
@@ -54,85 +56,44 @@ void mixFrames(Voice& voice, const SampleSlot& slot, bool stereo, float** output
         static_cast<float>(velocity * slot.gainRight.load(std::memory_order_relaxed) * volume);
     const int32_t pair = slot.outputPair.load(std::memory_order_relaxed);
 
-    mixFunctionFor(kernels, stereo,
-                   voice.reverse)(slot.sampleData + voice.position, outputs[2 * pair] + start,
-                                  outputs[2 * pair + 1] + start, count, gainLeft, gainRight);
-    const auto advance = static_cast<int32_t>((stereo ? 2 : 1) * count);
-    voice.position += voice.reverse ? -advance : advance;
+    float* const left = outputs[2 * pair] + block.start;
+    float* const right = outputs[2 * pair + 1] + block.start;
+    mixFunctionFor(kernels, block.step == 2, voice.reverse)(slot.sampleData + voice.position, left,
+                                                           right, block.count, gainLeft, gainRight);
+    advanceVoice(voice, block);
 }
 
 // One playing voice's block: which frames it plays, then the mix, then whether it ends.
 void renderVoice(Voice& voice, float** outputs, uint32_t frames, const MixKernels& kernels) {
-    // Offsets are compared unsigned, so a negative one counts as too large.
-    auto start = static_cast<uint32_t>(voice.startDelta);
-    if (start >= frames) start = 0;
-    voice.startDelta = 0;
-    uint32_t count = frames - start;
-    bool ends = false;
-
-    // Acquire: the offset stored before the flag is the one read here.
-    if (voice.stopPending.load(std::memory_order_acquire)) {
-        auto stop = static_cast<uint32_t>(voice.stopDelta.load(std::memory_order_relaxed));
-        if (stop >= frames) stop = 0;
-        voice.stopPending.store(false, std::memory_order_relaxed);
-        count = stop > start ? stop - start : 0;
-        ends = true;
+    const VoiceBlock block = planVoiceBlock(voice, frames);
+    if (block.count > 0) {
+        mixFrames(voice, *voice.slot, block, outputs, kernels);
+        if (!block.ends) prefetchNextBlock(voice, *voice.slot, block.step * frames);
     }
-
-    const SampleSlot& slot = *voice.slot;
-    // Data retired since the note started is never read again, nor are the fields that
-    // describe it: the voice just ends. Sequentially consistent, so that a writer that
-    // found no audio call running when it retired the data is seen here (see AudioEpoch).
-    if (slot.generation.load(std::memory_order_seq_cst) != voice.generation) {
-        voice.active.store(false, std::memory_order_relaxed);
-        return;
-    }
-
-    // The end of the sample is settled here, so the loops only count frames; a voice
-    // with nothing left ends even in a block where it plays nothing.
-    const bool stereo = slot.channelCount == 2;
-    const uint32_t step = stereo ? 2 : 1;
-    const auto position = static_cast<uint32_t>(voice.position);
-    const uint32_t remaining = voice.reverse ? position + 1 : slot.sampleCount - position;
-    if (step * count >= remaining) {
-        count = remaining / step;
-        ends = true;
-    }
-    if (count > 0) {
-        mixFrames(voice, slot, stereo, outputs, start, count, kernels);
-        if (!ends) prefetchNextBlock(voice, slot, step * frames);
-    }
-    if (ends) voice.active.store(false, std::memory_order_relaxed);
-}
-
-// Walks the pool in order, 0 to 63. A frame count below 0 is a host fault and
-// renders like an empty block: nothing is written, scheduled cut-offs still end.
-void renderVoices(TamborixSynth& synth, float** outputs, int32_t sampleFrames) {
-    const uint32_t frames = sampleFrames > 0 ? static_cast<uint32_t>(sampleFrames) : 0;
-    const MixKernels& kernels = mixKernels();
-    for (int32_t index = 0;; ++index) {
-        synth.findActiveVoice(index);
-        if (index >= kNumVoices) break;
-        renderVoice(synth.voices[index], outputs, frames, kernels);
-    }
+    if (block.ends) voice.active.store(false, std::memory_order_relaxed);
 }
 
 } // namespace
 
-void TamborixSynth::process(float**, float** outputs, int32_t sampleFrames) {
-    const AudioCallScope call(audioEpoch);
-    renderVoices(*this, outputs, sampleFrames);
+Renderer::Renderer(VoicePool& voices) : voices_(voices), kernels_(mixKernels()) {}
+
+// Walks the pool in order, 0 to 63.
+void Renderer::add(float** outputs, int32_t sampleFrames) {
+    const uint32_t frames = sampleFrames > 0 ? static_cast<uint32_t>(sampleFrames) : 0;
+    for (int32_t index = 0;; ++index) {
+        voices_.findActiveVoice(index);
+        if (index >= kNumVoices) break;
+        renderVoice(voices_[index], outputs, frames, kernels_);
+    }
 }
 
-// Zeroing first and then adding gives, value for value, what process gives on
-// zeroed buffers.
-void TamborixSynth::processReplacing(float**, float** outputs, int32_t sampleFrames) {
-    const AudioCallScope call(audioEpoch);
+// Zeroing first and then adding gives, value for value, what add gives on zeroed buffers.
+void Renderer::replace(float** outputs, int32_t sampleFrames) {
     if (sampleFrames > 0) {
         for (int32_t o = 0; o < kNumOutputs; ++o)
             std::fill_n(outputs[o], sampleFrames, 0.0f);
     }
-    renderVoices(*this, outputs, sampleFrames);
+    add(outputs, sampleFrames);
 }
 
 } // namespace tbx

@@ -1,7 +1,7 @@
 // Parameter index = group x 48 + channel.
 #pragma once
 
-#include "shell/capacities.h"
+#include "engine/capacities.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "platform/vst/aeff_editor.h"
+#include "programs/parameter_model.h"
+
 #include "programs/pan_law.h"
 #include "programs/parameter_index.h"
-#include "shell/tamborix_synth.h"
 
 #include <cmath>
 #include <limits>
@@ -42,10 +42,10 @@ std::atomic<int32_t>& slotFieldOf(SampleSlot& s, ParamGroup group) {
 
 } // namespace
 
-void TamborixSynth::setParameter(int32_t index, float value) {
+void ParameterModel::setParameter(int32_t index, float value) {
     if (index < 0 || index >= kNumParams) return;
-    SynthProgram& program = programs[curProgram.load(std::memory_order_relaxed)];
-    SampleSlot& s = slots[paramChannelOf(index)];
+    SynthProgram& program = bank_.current();
+    SampleSlot& s = slots_[paramChannelOf(index)];
     const ParamGroup group = paramGroupOf(index);
 
     if (group == kParamVolume) {
@@ -63,18 +63,14 @@ void TamborixSynth::setParameter(int32_t index, float value) {
         slotFieldOf(s, group).store(whole, std::memory_order_relaxed);
     }
 
-    tellEditor(index, value);
+    listener_.parameterChanged(index, value);
 }
 
-float TamborixSynth::getParameter(int32_t index) {
+float ParameterModel::getParameter(int32_t index) const {
     if (index < 0 || index >= kNumParams) return 0.0f;
-    const SynthProgram& program = programs[curProgram.load(std::memory_order_relaxed)];
+    const SynthProgram& program = bank_.current();
     if (paramGroupOf(index) <= kParamPan) return program.floatCell(index);
     return static_cast<float>(program.intCell(index));
-}
-
-void TamborixSynth::tellEditor(int32_t index, float value) {
-    if (editor != nullptr) editor->setParameter(index, value);
 }
 
 } // namespace tbx

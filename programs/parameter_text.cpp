@@ -1,5 +1,7 @@
+#include "programs/parameter_model.h"
+
+#include "platform/vst/audio_effect.h"
 #include "programs/parameter_index.h"
-#include "shell/tamborix_synth.h"
 
 #include <cstdio>
 
@@ -17,7 +19,7 @@ void writeText(char* text, const char* value) { std::snprintf(text, kParamTextSi
 
 } // namespace
 
-void TamborixSynth::getParameterName(int32_t index, char* text) {
+void ParameterModel::getParameterName(int32_t index, char* text) {
     static const char* const kFormats[kNumParamGroups] = {
         "volume ch %d",        "pan ch %d",           "mute grp ch %d", "output ch %d",
         "root note fwd ch %d", "root note rvs ch %d", "internal",       "internal"};
@@ -32,17 +34,17 @@ void TamborixSynth::getParameterName(int32_t index, char* text) {
         std::snprintf(text, kParamTextSize, kFormats[group], paramChannelOf(index) + 1);
 }
 
-void TamborixSynth::getParameterLabel(int32_t index, char* label) {
+void ParameterModel::getParameterLabel(int32_t index, char* label) {
     writeText(label, index >= 0 && index < kNumChannels ? "dB" : "");
 }
 
-void TamborixSynth::getParameterDisplay(int32_t index, char* text) {
+void ParameterModel::getParameterDisplay(int32_t index, char* text) const {
     writeText(text, "non");
     if (index < 0 || index >= kNumParams) return;
-    const SampleSlot& s = slots[paramChannelOf(index)];
+    const SampleSlot& s = slots_[paramChannelOf(index)];
 
     switch (paramGroupOf(index)) {
-    case kParamVolume: dB2string(s.volume.load(std::memory_order_relaxed), text); break;
+    case kParamVolume: AudioEffect::dB2string(s.volume.load(std::memory_order_relaxed), text); break;
     case kParamPan: {
         // The pan value lives in the program only; the display shows what the gains make.
         const float left = s.gainLeft.load(std::memory_order_relaxed);
@@ -50,7 +52,7 @@ void TamborixSynth::getParameterDisplay(int32_t index, char* text) {
         float position = 0.5f;
         if (left < 1.0f) position = 0.5f - (1.0f - left) * 0.5f;
         if (right < 1.0f) position = (1.0f - right + 1.0f) * 0.5f;
-        dB2string(position, text);
+        AudioEffect::dB2string(position, text);
         break;
     }
     case kParamMuteGroup: {

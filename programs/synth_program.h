@@ -1,7 +1,7 @@
 // One program: the 384 parameter values and a name.
 #pragma once
 
-#include "shell/capacities.h"
+#include "engine/capacities.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,8 @@
 // The machine's dictionary behind the sample and label ids that programs hold: sample id to file
 // path ("f1", "f2", ...) and label id to label text ("l1", ...), under one registry key shared by
 // every instance. Entries are only ever added. Each call opens the key and closes it before it
-// returns, and shows its own "FATAL ERROR" message boxes.
+// returns, and shows its own "FATAL ERROR" message boxes; sample_dictionary.h has the same
+// calls without them.
 #pragma once
 
 #include <cstdint>

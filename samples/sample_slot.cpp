@@ -1,6 +1,6 @@
 #include "samples/sample_slot.h"
 
-#include "engine/audio_epoch.h"
+#include "samples/audio_epoch.h"
 #include "platform/memory/sample_memory.h"
 
 namespace tbx {

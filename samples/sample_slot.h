@@ -23,6 +23,9 @@ class SampleSlot {
 
     // control: reads a WAV file into the slot; false after a failure already shown to the user
     bool loadWav(const char* path);
+    // control: as loadWav, silently: kWavLoaded, or the code of the step that failed
+    // (wav_load_error.h); the caller tells the user
+    int32_t readWav(const char* path);
 
     // control: takes the sample data away from the audio thread before it is freed or
     // rewritten: clears loaded, invalidates voices playing it, waits out the audio call

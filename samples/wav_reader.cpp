@@ -1,4 +1,4 @@
-// SampleSlot::loadWav: one WAV file into one channel slot.
+// SampleSlot::readWav and loadWav: one WAV file into one channel slot.
 #include "platform/dialogs/message_box.h"
 #include "platform/memory/sample_memory.h"
 #include "platform/riff/riff_file.h"
@@ -72,9 +72,9 @@ int32_t read8BitValues(RiffFile& file, const RiffChunk& data, int16_t* values, u
     return 0;
 }
 
-void showLoadError(const char* text, const char* path) {
+void showLoadError(int32_t code, const char* path) {
     try {
-        const std::string message = std::string(text) + (path != nullptr ? path : "");
+        const std::string message = std::string(wavLoadErrorText(code)) + (path != nullptr ? path : "");
         platform::showErrorMessage("ERROR", message.c_str());
     } catch (...) {
         // Nothing leaves the reader, not even a failure to report a failure.
@@ -94,6 +94,13 @@ const char* wavLoadErrorText(int32_t code) {
 }
 
 bool SampleSlot::loadWav(const char* path) {
+    const int32_t failure = readWav(path);
+    if (failure == kWavLoaded) return true;
+    showLoadError(failure, path);
+    return false;
+}
+
+int32_t SampleSlot::readWav(const char* path) {
     // No note starts on the slot, and no audio call still reads it, while its data changes.
     retireSampleData();
     try {
@@ -157,13 +164,12 @@ bool SampleSlot::loadWav(const char* path) {
         file.close();
         // Ordered after every store above: a note that sees loaded sees complete data.
         loaded.store(true, std::memory_order_release);
-        return true;
+        return kWavLoaded;
     } catch (const WAVLoadError& error) {
-        showLoadError(wavLoadErrorText(error.code), path);
+        return error.code;
     } catch (...) {
-        showLoadError(wavLoadErrorText(0), path);
+        return kWavOtherFailure;
     }
-    return false;
 }
 
 } // namespace tbx

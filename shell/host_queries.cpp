@@ -37,7 +37,7 @@ bool TamborixSynth::getOutputProperties(int32_t index, VstPinProperties* propert
     return true;
 }
 
-void TamborixSynth::suspend() { clearVoices(); }
+void TamborixSynth::suspend() { voices.clearVoices(); }
 
 void TamborixSynth::resume() { wantEvents(1); }
 

@@ -1,10 +1,9 @@
 #include "shell/tamborix_synth.h"
 
-#include "engine/mix_kernels.h"
+#include "platform/vst/aeff_editor.h"
 #include "samples/sample_registry.h"
 
 #include <atomic>
-#include <new>
 
 namespace tbx {
 namespace {
@@ -17,16 +16,13 @@ bool constructionHasFailed() { return constructionFailed.load(std::memory_order_
 
 void markConstructionFailed() { constructionFailed.store(true, std::memory_order_relaxed); }
 
-// Slots, then voices, are built by their member initialisers in declaration order.
+// The bank, slots, voices and the objects over them are built by their member
+// initialisers in declaration order; the renderer chooses its kernels there.
 TamborixSynth::TamborixSynth(audioMasterCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams) {
     for (SampleSlot& slot : slots)
         slot.audioEpoch = &audioEpoch;
-    // The kernel choice is made here, so the audio thread never runs its first-use
-    // initialisation (a guarded static that may wait for another thread).
-    mixKernels();
-    programs.reset(new (std::nothrow) SynthProgram[kNumPrograms]);
-    if (!programs) {
+    if (!programs.allocated()) {
         // Without a bank nothing can be applied; main drops the instance.
         markConstructionFailed();
         return;
@@ -52,7 +48,51 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
 TamborixSynth::~TamborixSynth() {
     // The bank goes first; members then destroy the voices, then the slots (each
     // freeing its sample), and the base deletes the editor last.
-    programs.reset();
+    programs.release();
+}
+
+void TamborixSynth::parameterChanged(int32_t index, float value) {
+    if (editor != nullptr) editor->setParameter(index, value);
+}
+
+void TamborixSynth::setProgram(int32_t program) {
+    programs.select(program);
+    // No MIDI comes while the channels change.
+    wantEvents(0);
+    programSwitch.applyCurrent();
+    wantEvents(1);
+}
+
+int32_t TamborixSynth::getProgram() { return programs.currentIndex(); }
+
+void TamborixSynth::setProgramName(char* name) { programs.setCurrentName(name); }
+
+void TamborixSynth::getProgramName(char* name) { programs.copyCurrentName(name); }
+
+bool TamborixSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+    return programs.copyName(index, text);
+}
+
+bool TamborixSynth::copyProgram(int32_t destination) {
+    return programs.copyCurrentTo(destination);
+}
+
+void TamborixSynth::setParameter(int32_t index, float value) {
+    parameters.setParameter(index, value);
+}
+
+float TamborixSynth::getParameter(int32_t index) { return parameters.getParameter(index); }
+
+void TamborixSynth::getParameterName(int32_t index, char* text) {
+    ParameterModel::getParameterName(index, text);
+}
+
+void TamborixSynth::getParameterLabel(int32_t index, char* label) {
+    ParameterModel::getParameterLabel(index, label);
+}
+
+void TamborixSynth::getParameterDisplay(int32_t index, char* text) {
+    parameters.getParameterDisplay(index, text);
 }
 
 } // namespace tbx

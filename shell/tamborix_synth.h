@@ -1,18 +1,21 @@
-// The instrument: 48 channels, 64 voices, 32 programs, eight outputs.
+// The instrument as the host sees it: 48 channels, 64 voices, 32 programs, eight outputs.
+// Each host call is handed to the object below that does the work.
 #pragma once
 
-#include "engine/audio_epoch.h"
-#include "engine/voice.h"
+#include "engine/capacities.h"
+#include "engine/renderer.h"
+#include "engine/voice_pool.h"
 #include "platform/vst/audio_effect_x.h"
-#include "programs/synth_program.h"
+#include "programs/parameter_listener.h"
+#include "programs/parameter_model.h"
+#include "programs/program_bank.h"
+#include "programs/program_switch.h"
+#include "samples/audio_epoch.h"
 #include "samples/sample_slot.h"
-#include "shell/capacities.h"
-
-#include <memory>
 
 namespace tbx {
 
-class TamborixSynth : public AudioEffectX {
+class TamborixSynth : public AudioEffectX, private ParameterListener {
   public:
     // control; sets constructionFailed when the instance cannot be completed
     explicit TamborixSynth(audioMasterCallback host);
@@ -32,6 +35,7 @@ class TamborixSynth : public AudioEffectX {
 
     // Program bank; control.
     void setProgram(int32_t program) override;
+    int32_t getProgram() override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
@@ -45,31 +49,27 @@ class TamborixSynth : public AudioEffectX {
     void getParameterDisplay(int32_t index, char* text) override;
 
     // Voice pool and renderer.
-    // audio
+    // audio; a missing list, or missing events in it, are passed over
     int32_t processEvents(VstEvents* events) override;
     // audio: adds into the eight outputs
     void process(float** inputs, float** outputs, int32_t sampleFrames) override;
     // audio: overwrites the eight outputs
     void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
-    // any thread: marks all 64 voices free
-    void clearVoices();
-    // audio: moves position on to the first free voice at or after it, 64 when none;
-    // a position of 64 or more stays as it is
-    void findFreeVoice(int32_t& position) const;
-    // audio: the same walk, stopping at the first playing voice
-    void findActiveVoice(int32_t& position) const;
 
   private:
     // Passes a value on to the editor, when there is one.
-    void tellEditor(int32_t index, float value);
+    void parameterChanged(int32_t index, float value) override;
 
   public:
-    std::unique_ptr<SynthProgram[]> programs;
+    ProgramBank programs;
     // Counts the audio calls, so that a slot frees its data only once no call reads it.
     // Declared before the slots, which refer to it until they are destroyed.
     AudioEpoch audioEpoch;
     SampleSlot slots[kNumChannels];
-    Voice voices[kNumVoices];
+    VoicePool voices{slots};
+    Renderer renderer{voices};
+    ParameterModel parameters{programs, slots, *this};
+    ProgramSwitch programSwitch{programs, slots, voices, *this};
 };
 
 // Set for good once an instance could not be completed; every later main returns null.

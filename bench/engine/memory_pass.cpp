@@ -6,11 +6,11 @@
 
 namespace tbx::bench {
 
-int64_t memoryPass(TamborixSynth& synth, int32_t frames) {
+int64_t memoryPass(MixEngine& engine, int32_t frames) {
     const __m128i ones = _mm_set1_epi16(1);
     __m128i sums = _mm_setzero_si128();
     int64_t tail = 0;
-    for (Voice& voice : synth.voices) {
+    for (Voice& voice : engine.voices) {
         if (!voice.active.load(std::memory_order_relaxed)) continue;
         const SampleSlot& slot = *voice.slot;
         const uint32_t step = slot.channelCount == 2 ? 2 : 1;

@@ -43,9 +43,9 @@ std::vector<float> renderBlocks(MixRig& rig, bool ours) {
         for (int32_t o = 0; o < tbx::kNumOutputs; ++o)
             std::fill_n(rig.outputs()[o], kBlockFrames, 0.0f);
         if (ours)
-            rig.synth().process(nullptr, rig.outputs(), kBlockFrames);
+            rig.engine().renderer.add(rig.outputs(), kBlockFrames);
         else
-            tbx::bench::plainMix(rig.synth(), rig.outputs(), kBlockFrames);
+            tbx::bench::plainMix(rig.engine(), rig.outputs(), kBlockFrames);
         rig.restartEnded();
         for (int32_t o = 0; o < tbx::kNumOutputs; ++o)
             rendered.insert(rendered.end(), rig.outputs()[o], rig.outputs()[o] + kBlockFrames);
@@ -71,12 +71,12 @@ void mix(benchmark::State& state, Setup setup, Contender contender) {
     }
     for (auto _ : state) {
         switch (contender) {
-        case Contender::ours: rig.synth().process(nullptr, rig.outputs(), kBlockFrames); break;
+        case Contender::ours: rig.engine().renderer.add(rig.outputs(), kBlockFrames); break;
         case Contender::plainLoop:
-            tbx::bench::plainMix(rig.synth(), rig.outputs(), kBlockFrames);
+            tbx::bench::plainMix(rig.engine(), rig.outputs(), kBlockFrames);
             break;
         case Contender::memoryPass:
-            benchmark::DoNotOptimize(tbx::bench::memoryPass(rig.synth(), kBlockFrames));
+            benchmark::DoNotOptimize(tbx::bench::memoryPass(rig.engine(), kBlockFrames));
             break;
         }
         benchmark::ClobberMemory();
@@ -91,16 +91,16 @@ void mix(benchmark::State& state, Setup setup, Contender contender) {
 // A block with no voice: what an idle instance costs the host.
 void idle(benchmark::State& state, bool replacing) {
     static MixRig& rig = rigFor(false, false);
-    rig.synth().clearVoices();
+    rig.engine().voices.clearVoices();
     std::vector<std::vector<float>> buffers(tbx::kNumOutputs, std::vector<float>(512));
     std::vector<float*> outputs;
     for (std::vector<float>& b : buffers)
         outputs.push_back(b.data());
     for (auto _ : state) {
         if (replacing)
-            rig.synth().processReplacing(nullptr, outputs.data(), 512);
+            rig.engine().renderer.replace(outputs.data(), 512);
         else
-            rig.synth().process(nullptr, outputs.data(), 512);
+            rig.engine().renderer.add(outputs.data(), 512);
         benchmark::ClobberMemory();
     }
 }

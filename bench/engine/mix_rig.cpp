@@ -6,16 +6,8 @@
 #include <cstdlib>
 
 namespace tbx::bench {
-namespace {
-
-intptr_t TBX_VSTCALL benchHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-} // namespace
-
 MixRig::MixRig(bool stereo, uint32_t frames)
-    : synth_(std::make_unique<TamborixSynth>(benchHost)), frames_(frames),
+    : engine_(std::make_unique<MixEngine>()), frames_(frames),
       buffers_(kNumOutputs, std::vector<float>(kBlockFrames, 0.0f)) {
     const uint32_t channels = stereo ? 2 : 1;
     std::vector<int16_t> values(std::size_t{frames} * channels);
@@ -25,13 +17,13 @@ MixRig::MixRig(bool stereo, uint32_t frames)
             noise = noise * 1664525u + 1013904223u;
             v = static_cast<int16_t>(noise >> 16);
         }
-        if (!testing::fillSlot(synth_->slots[c], values, channels)) {
+        if (!testing::fillSlot(engine_->slots[c], values, channels)) {
             std::fprintf(stderr, "no memory for the benchmark's samples\n");
             std::exit(1);
         }
-        synth_->slots[c].volume.store(0.9f);
-        synth_->slots[c].gainLeft.store(1.0f - static_cast<float>(c) / 96.0f);
-        synth_->slots[c].gainRight.store(0.5f + static_cast<float>(c) / 96.0f);
+        engine_->slots[c].volume.store(0.9f);
+        engine_->slots[c].gainLeft.store(1.0f - static_cast<float>(c) / 96.0f);
+        engine_->slots[c].gainRight.store(0.5f + static_cast<float>(c) / 96.0f);
     }
     for (std::vector<float>& buffer : buffers_)
         pointers_.push_back(buffer.data());
@@ -40,7 +32,7 @@ MixRig::MixRig(bool stereo, uint32_t frames)
 void MixRig::start(bool reverse, bool spread) {
     reverse_ = reverse;
     for (int32_t c = 0; c < kNumChannels; ++c)
-        synth_->slots[c].outputPair.store(spread ? c % 4 : 0);
+        engine_->slots[c].outputPair.store(spread ? c % 4 : 0);
     // Evenly spread phases: the streams neither start nor end together.
     for (int32_t i = 0; i < kNumVoices; ++i)
         startVoice(i, static_cast<uint32_t>(uint64_t{frames_} * i / kNumVoices));
@@ -48,12 +40,12 @@ void MixRig::start(bool reverse, bool spread) {
 
 void MixRig::restartEnded() {
     for (int32_t i = 0; i < kNumVoices; ++i)
-        if (!synth_->voices[i].active.load(std::memory_order_relaxed)) startVoice(i, 0);
+        if (!engine_->voices[i].active.load(std::memory_order_relaxed)) startVoice(i, 0);
 }
 
 void MixRig::startVoice(int32_t index, uint32_t frame) {
-    Voice& voice = synth_->voices[index];
-    SampleSlot& slot = synth_->slots[index % kNumChannels];
+    Voice& voice = engine_->voices[index];
+    SampleSlot& slot = engine_->slots[index % kNumChannels];
     const uint32_t channels = slot.channelCount;
     voice.slot = &slot;
     voice.velocity = 100 + index % 27;
@@ -69,16 +61,16 @@ void MixRig::startVoice(int32_t index, uint32_t frame) {
 MixRig::Snapshot MixRig::snapshot() const {
     Snapshot s;
     for (int32_t i = 0; i < kNumVoices; ++i) {
-        s.position[i] = synth_->voices[i].position;
-        s.active[i] = synth_->voices[i].active.load();
+        s.position[i] = engine_->voices[i].position;
+        s.active[i] = engine_->voices[i].active.load();
     }
     return s;
 }
 
 void MixRig::restore(const Snapshot& s) {
     for (int32_t i = 0; i < kNumVoices; ++i) {
-        synth_->voices[i].position = s.position[i];
-        synth_->voices[i].active.store(s.active[i]);
+        engine_->voices[i].position = s.position[i];
+        engine_->voices[i].active.store(s.active[i]);
     }
 }
 

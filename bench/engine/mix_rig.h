@@ -1,9 +1,12 @@
-// The set-up every mixing benchmark shares: a synth whose 48 slots hold samples of
+// The set-up every mixing benchmark shares: an engine whose 48 slots hold samples of
 // one layout and length, 64 voices playing them at spread-out positions, and the
 // two yardsticks the renderer is measured against.
 #pragma once
 
-#include "shell/tamborix_synth.h"
+#include "engine/capacities.h"
+#include "engine/renderer.h"
+#include "engine/voice_pool.h"
+#include "samples/sample_slot.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,13 @@ namespace tbx::bench {
 
 constexpr int32_t kBlockFrames = 256;
 constexpr int64_t kVoiceFramesPerBlock = int64_t{kNumVoices} * kBlockFrames;
+
+// The slots, the pool and the renderer, as the synth holds them.
+struct MixEngine {
+    SampleSlot slots[kNumChannels];
+    VoicePool voices{slots};
+    Renderer renderer{voices};
+};
 
 class MixRig {
   public:
@@ -24,7 +34,7 @@ class MixRig {
     // Voices whose sample ended start again from its beginning.
     void restartEnded();
 
-    TamborixSynth& synth() { return *synth_; }
+    MixEngine& engine() { return *engine_; }
     float** outputs() { return pointers_.data(); }
 
     // The voices as they stand, to play the same blocks twice.
@@ -38,7 +48,7 @@ class MixRig {
   private:
     void startVoice(int32_t index, uint32_t frame);
 
-    std::unique_ptr<TamborixSynth> synth_;
+    std::unique_ptr<MixEngine> engine_;
     uint32_t frames_;
     bool reverse_ = false;
     std::vector<std::vector<float>> buffers_;
@@ -47,8 +57,8 @@ class MixRig {
 
 // The yardsticks, over the same voices with the same bookkeeping:
 // the plainest scalar loop doing the renderer's arithmetic, one value at a time,
-void plainMix(TamborixSynth& synth, float** outputs, int32_t frames);
+void plainMix(MixEngine& engine, float** outputs, int32_t frames);
 // and a pass that only reads the voices' 16-bit values of the block and sums them.
-int64_t memoryPass(TamborixSynth& synth, int32_t frames);
+int64_t memoryPass(MixEngine& engine, int32_t frames);
 
 } // namespace tbx::bench

@@ -6,8 +6,8 @@
 
 namespace tbx::bench {
 
-void plainMix(TamborixSynth& synth, float** outputs, int32_t frames) {
-    for (Voice& voice : synth.voices) {
+void plainMix(MixEngine& engine, float** outputs, int32_t frames) {
+    for (Voice& voice : engine.voices) {
         if (!voice.active.load(std::memory_order_relaxed)) continue;
         const SampleSlot& slot = *voice.slot;
         auto start = static_cast<uint32_t>(voice.startDelta);

@@ -16,8 +16,8 @@ XDG_DATA_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 
 echo "stress: ${seconds} s under ThreadSanitizer"
-TSAN_OPTIONS=halt_on_error=1 run "$tsan/tests/swap/swap_stress_test" --gtest_brief=1
-if [ -x build-asan/tests/swap/swap_stress_test ]; then
+TSAN_OPTIONS=halt_on_error=1 run "$tsan/tests/shell/swap_stress_test" --gtest_brief=1
+if [ -x build-asan/tests/shell/swap_stress_test ]; then
     echo "stress: ${seconds} s under AddressSanitizer"
-    ASAN_OPTIONS=allocator_may_return_null=1 build-asan/tests/swap/swap_stress_test --gtest_brief=1
+    ASAN_OPTIONS=allocator_may_return_null=1 build-asan/tests/shell/swap_stress_test --gtest_brief=1
 fi

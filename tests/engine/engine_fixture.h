@@ -1,10 +1,12 @@
-// A synth built directly, with a host callback that answers only the version query,
-// slots filled as the WAV reader fills them, and event lists as a host sends them.
+// The engine on its own: 48 slots filled as the WAV reader fills them, the voice pool
+// over them and the renderer, with the host's events handed over as the plug-in hands them.
 #pragma once
 
+#include "engine/capacities.h"
 #include "engine/mix_kernels.h"
-#include "shell/tamborix_synth.h"
-#include "tests/support/quiet_host.h"
+#include "engine/renderer.h"
+#include "engine/voice_pool.h"
+#include "samples/sample_slot.h"
 #include "tests/support/slot_fill.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -22,29 +24,6 @@ inline VstMidiEvent noteOn(int32_t deltaFrames, int32_t note, int32_t velocity =
                            static_cast<uint8_t>(velocity));
 }
 
-// An event list with as many pointers as events, as hosts build it.
-class EventList {
-  public:
-    explicit EventList(std::vector<VstMidiEvent> events) : events_(std::move(events)) {
-        const std::size_t pointers = std::max<std::size_t>(events_.size(), 2);
-        storage_.resize((offsetof(VstEvents, events) + pointers * sizeof(VstEvent*)) /
-                            sizeof(std::max_align_t) +
-                        1);
-        list_ = reinterpret_cast<VstEvents*>(storage_.data());
-        list_->numEvents = static_cast<int32_t>(events_.size());
-        list_->reserved = 0;
-        VstEvent** slots = list_->events;
-        for (std::size_t i = 0; i < events_.size(); ++i)
-            slots[i] = reinterpret_cast<VstEvent*>(&events_[i]);
-    }
-    VstEvents* get() { return list_; }
-
-  private:
-    std::vector<VstMidiEvent> events_;
-    std::vector<std::max_align_t> storage_;
-    VstEvents* list_;
-};
-
 // Values 1, 2, 3, ...: every frame of a sample is told apart by its value.
 inline std::vector<int16_t> countingValues(std::size_t count, int16_t first = 1) {
     std::vector<int16_t> values(count);
@@ -53,28 +32,48 @@ inline std::vector<int16_t> countingValues(std::size_t count, int16_t first = 1)
     return values;
 }
 
+// Slots, pool and renderer as the synth holds them.
+struct Engine {
+    // Channel c plays forwards on note 36 + c and backwards on note 0, as with "Init".
+    Engine() {
+        for (int32_t c = 0; c < kNumChannels; ++c) {
+            slots[c].rootFwd.store(36 + c);
+            slots[c].rootRvs.store(0);
+        }
+    }
+
+    // One event list, its MIDI events in order.
+    void send(const std::vector<VstMidiEvent>& events) {
+        voices.beginEvents();
+        for (const VstMidiEvent& e : events)
+            voices.midiMessage(e.deltaFrames, static_cast<uint8_t>(e.midiData[0]),
+                               static_cast<uint8_t>(e.midiData[1]),
+                               static_cast<uint8_t>(e.midiData[2]));
+    }
+
+    SampleSlot slots[kNumChannels];
+    VoicePool voices{slots};
+    Renderer renderer{voices};
+};
+
 class EngineTest : public ::testing::Test {
   protected:
-    // Channel c plays forwards on note 36 + c and backwards on note 0 ("Init").
-    std::unique_ptr<TamborixSynth> synth = std::make_unique<TamborixSynth>(quietHost);
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
 
     void load(int32_t channel, const std::vector<int16_t>& values, uint32_t channels = 1) {
-        ASSERT_TRUE(fillSlot(synth->slots[channel], values, channels));
+        ASSERT_TRUE(fillSlot(engine->slots[channel], values, channels));
     }
 
-    int32_t send(std::vector<VstMidiEvent> events) {
-        EventList list(std::move(events));
-        return synth->processEvents(list.get());
-    }
+    void send(std::vector<VstMidiEvent> events) { engine->send(events); }
 
     int activeVoices() const {
         int count = 0;
-        for (const Voice& voice : synth->voices)
+        for (const Voice& voice : engine->voices)
             count += voice.active.load() ? 1 : 0;
         return count;
     }
 
-    Voice& voice(int32_t index) { return synth->voices[index]; }
+    Voice& voice(int32_t index) { return engine->voices[index]; }
 };
 
 } // namespace tbx::testing

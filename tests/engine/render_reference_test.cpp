@@ -127,8 +127,8 @@ TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatches
     };
     auto unit = [&] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); };
 
-    // The same performance into a second synth that renders with processReplacing.
-    auto replacing = std::make_unique<tbx::TamborixSynth>(tbx::testing::quietHost);
+    // The same performance into a second engine that renders with replace.
+    auto replacing = std::make_unique<tbx::testing::Engine>();
     Model model;
     // Lengths from one value to many blocks; long ones make the pool run full.
     const int32_t channels[] = {0, 1, 2, 5, 8, 13, 21, 34, 40, 47};
@@ -148,7 +148,7 @@ TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatches
         ch.group = groups[i];
         ch.rootFwd = pick(60, 66);
         ch.rootRvs = pick(0, 3) == 0 ? 0 : pick(70, 72);
-        for (tbx::TamborixSynth* s : {synth.get(), replacing.get()}) {
+        for (tbx::testing::Engine* s : {engine.get(), replacing.get()}) {
             tbx::SampleSlot& slot = s->slots[channels[i]];
             ASSERT_TRUE(tbx::testing::fillSlot(slot, ch.values, ch.channels));
             slot.volume.store(ch.volume);
@@ -176,15 +176,14 @@ TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatches
         }
         model.events(events);
         send(events);
-        tbx::testing::EventList list(events);
-        replacing->processEvents(list.get());
+        replacing->send(events);
 
         std::vector<std::vector<float>> expected(8, std::vector<float>(std::max(frames, 1), 0.0f));
         model.render(expected, frames);
         AudioBuffers added(8, std::max(frames, 1), 0.0f);
-        synth->process(nullptr, added.data(), frames);
+        engine->renderer.add(added.data(), frames);
         AudioBuffers replaced(8, std::max(frames, 1), 123.0f);
-        replacing->processReplacing(nullptr, replaced.data(), frames);
+        replacing->renderer.replace(replaced.data(), frames);
 
         for (int32_t o = 0; o < 8; ++o) {
             const std::size_t bytes = frames * sizeof(float);
@@ -195,7 +194,7 @@ TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatches
         }
         int sounding = 0;
         for (int32_t i = 0; i < kNumVoices; ++i) {
-            ASSERT_EQ(synth->voices[i].active.load(), model.voices[i].active) << block << ' ' << i;
+            ASSERT_EQ(engine->voices[i].active.load(), model.voices[i].active) << block << ' ' << i;
             sounding += model.voices[i].active ? 1 : 0;
         }
         mostVoices = std::max(mostVoices, sounding);

@@ -25,7 +25,7 @@ class Renderer : public EngineTest {
     // One block through process into buffers that hold kUntouched.
     AudioBuffers added(int32_t frames) {
         AudioBuffers out(8, frames, kUntouched);
-        synth->process(nullptr, out.data(), frames);
+        engine->renderer.add(out.data(), frames);
         return out;
     }
 };
@@ -34,7 +34,7 @@ TEST_F(Renderer, BlockWithoutVoicesLeavesProcessOutputsAloneAndReplacesWithSilen
     load(0, countingValues(100));
     AudioBuffers out = added(256);
     AudioBuffers replaced(8, 256, kUntouched);
-    synth->processReplacing(nullptr, replaced.data(), 256);
+    engine->renderer.replace(replaced.data(), 256);
     for (int32_t o = 0; o < 8; ++o) {
         for (int32_t f = 0; f < 256; ++f) {
             ASSERT_EQ(out.channel(o)[f], kUntouched) << o << ',' << f;
@@ -52,7 +52,7 @@ TEST_F(Renderer, StartOffsetInsideTheBlockElseFrameZero) {
     const Case cases[] = {{100, 100}, {0, 0},  {255, 255},     {256, 0},
                           {300, 0},   {-1, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}};
     for (const Case& c : cases) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         send({noteOn(c.deltaFrames, 36)});
         AudioBuffers first = added(256);
         for (int32_t f = 0; f < 256; ++f) {
@@ -102,13 +102,13 @@ TEST_F(Renderer, PlaybackFramesForwardAndReverseMonoAndStereo) {
         {"stereo reverse, a value left over", 2, 9, true, {7, 5, 3, 1}, {8, 6, 4, 2}},
     };
     for (const Case& c : cases) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         load(0, countingValues(c.count), c.channels);
         send({noteOn(0, c.reverse ? 0 : 36)});
         std::vector<float> left, right;
         for (int32_t block = 0; block < 3; ++block) {
             AudioBuffers out(8, 7);
-            synth->process(nullptr, out.data(), 7);
+            engine->renderer.add(out.data(), 7);
             left.insert(left.end(), out.channel(0).begin(), out.channel(0).end());
             right.insert(right.end(), out.channel(1).begin(), out.channel(1).end());
         }
@@ -126,7 +126,7 @@ TEST_F(Renderer, StereoSampleOfThousandValuesLastsFiveHundredFramesEitherWay) {
     const std::vector<int16_t> values = countingValues(1000);
     load(0, values, 2);
     for (bool reverse : {false, true}) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         send({noteOn(0, reverse ? 0 : 36)});
         for (int32_t block = 0; block < 2; ++block) {
             AudioBuffers out = added(256);
@@ -166,7 +166,7 @@ TEST_F(Renderer, ScheduledCutOffPlaysTheFramesBeforeItThenFreesTheVoice) {
         {"negative cut counts as frame 0", 10, false, -5, 0, 0},
     };
     for (const Case& c : cases) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         send({noteOn(c.startDelta, 36)});
         int32_t played = 0;
         if (c.laterBlock) {
@@ -209,13 +209,13 @@ TEST_F(Renderer, GainsFromVelocityPanGainsAndVolume) {
         {1, 0.1f, 1.0f, 0.0f, 16384.0f * gain(1, 1.0f, 0.1f) * kSampleScale, 0.0f},
     };
     for (const Case& c : cases) {
-        synth->clearVoices();
-        synth->slots[0].volume.store(c.volume);
-        synth->slots[0].gainLeft.store(c.gainLeft);
-        synth->slots[0].gainRight.store(c.gainRight);
+        engine->voices.clearVoices();
+        engine->slots[0].volume.store(c.volume);
+        engine->slots[0].gainLeft.store(c.gainLeft);
+        engine->slots[0].gainRight.store(c.gainRight);
         send({noteOn(0, 36, c.velocity)});
         AudioBuffers out(8, 4);
-        synth->process(nullptr, out.data(), 4);
+        engine->renderer.add(out.data(), 4);
         EXPECT_EQ(out.channel(0)[0], c.left) << c.velocity;
         EXPECT_EQ(out.channel(1)[0], c.right) << c.velocity;
     }
@@ -225,11 +225,11 @@ TEST_F(Renderer, SettingsChangedDuringAVoiceCountFromItsNextBlock) {
     load(0, std::vector<int16_t>(64, 16384));
     send({noteOn(0, 36)});
     AudioBuffers first(8, 8);
-    synth->process(nullptr, first.data(), 8);
-    synth->slots[0].volume.store(0.5f);
-    synth->slots[0].outputPair.store(3);
+    engine->renderer.add(first.data(), 8);
+    engine->slots[0].volume.store(0.5f);
+    engine->slots[0].outputPair.store(3);
     AudioBuffers second(8, 8);
-    synth->process(nullptr, second.data(), 8);
+    engine->renderer.add(second.data(), 8);
     EXPECT_EQ(first.channel(0)[7], 0.5f);
     EXPECT_EQ(second.channel(0)[0], 0.0f);
     EXPECT_EQ(second.channel(6)[0], 0.25f);
@@ -239,14 +239,14 @@ TEST_F(Renderer, SettingsChangedDuringAVoiceCountFromItsNextBlock) {
 TEST_F(Renderer, OutputPairRoutesToItsTwoOutputsOnly) {
     load(0, std::vector<int16_t>(64, 16384));
     for (int32_t pair = 0; pair < 4; ++pair) {
-        synth->clearVoices();
-        synth->slots[0].outputPair.store(pair);
+        engine->voices.clearVoices();
+        engine->slots[0].outputPair.store(pair);
         send({noteOn(0, 36)});
         AudioBuffers out = added(16);
-        synth->clearVoices();
+        engine->voices.clearVoices();
         send({noteOn(0, 36)});
         AudioBuffers replaced(8, 16, kUntouched);
-        synth->processReplacing(nullptr, replaced.data(), 16);
+        engine->renderer.replace(replaced.data(), 16);
         for (int32_t o = 0; o < 8; ++o) {
             const bool routed = o / 2 == pair;
             for (int32_t f = 0; f < 16; ++f) {
@@ -263,12 +263,12 @@ TEST_F(Renderer, TwoVoicesOnOnePairSumAndReplacingMatchesAddingOnZeroedBuffers) 
     const std::vector<int16_t> b = {-7, 12345, -1, 30000};
     load(0, a);
     load(1, b);
-    synth->slots[1].volume.store(0.3f);
+    engine->slots[1].volume.store(0.3f);
     auto twoVoices = [&] { send({noteOn(0, 36, 100), noteOn(1, 37, 55)}); };
 
     twoVoices();
     AudioBuffers out(8, 4);
-    synth->process(nullptr, out.data(), 4);
+    engine->renderer.add(out.data(), 4);
     const float ga = static_cast<float>(100 * 0.007874015748031496);
     const float gb = static_cast<float>(55 * 0.007874015748031496 * 1.0 * double(0.3f));
     for (int32_t f = 0; f < 4; ++f) {
@@ -279,10 +279,10 @@ TEST_F(Renderer, TwoVoicesOnOnePairSumAndReplacingMatchesAddingOnZeroedBuffers) 
         ASSERT_EQ(out.channel(1)[f], expected) << f;
     }
 
-    synth->clearVoices();
+    engine->voices.clearVoices();
     twoVoices();
     AudioBuffers replaced(8, 4, -9.0f);
-    synth->processReplacing(nullptr, replaced.data(), 4);
+    engine->renderer.replace(replaced.data(), 4);
     for (int32_t o = 0; o < 8; ++o)
         EXPECT_EQ(std::memcmp(replaced.channel(o).data(), out.channel(o).data(), 4 * sizeof(float)),
                   0)
@@ -293,15 +293,15 @@ TEST_F(Renderer, EmptyOrNegativeBlockWritesNothingAndOnlyEndsScheduledCutOffs) {
     load(0, countingValues(1000));
     for (int32_t frames : {0, -1, -256}) {
         for (bool replacing : {false, true}) {
-            synth->clearVoices();
+            engine->voices.clearVoices();
             send({noteOn(0, 36), noteOn(10, 36)});
             voice(1).stopDelta.store(0);
             voice(1).stopPending.store(true);
             AudioBuffers out(8, 16, kUntouched);
             if (replacing)
-                synth->processReplacing(nullptr, out.data(), frames);
+                engine->renderer.replace(out.data(), frames);
             else
-                synth->process(nullptr, out.data(), frames);
+                engine->renderer.add(out.data(), frames);
             for (int32_t o = 0; o < 8; ++o)
                 for (int32_t f = 0; f < 16; ++f)
                     ASSERT_EQ(out.channel(o)[f], kUntouched) << frames << ' ' << replacing;
@@ -313,14 +313,14 @@ TEST_F(Renderer, EmptyOrNegativeBlockWritesNothingAndOnlyEndsScheduledCutOffs) {
     }
 }
 
-TEST_F(Renderer, SuspendedSynthWithASoundingVoiceAddsNothing) {
+TEST_F(Renderer, AClearedPoolWithASoundingVoiceAddsNothing) {
     load(0, countingValues(1000));
     send({noteOn(0, 36)});
     added(64); // sounding
-    synth->suspend();
+    engine->voices.clearVoices();
     AudioBuffers out = added(256);
     AudioBuffers replaced(8, 256, kUntouched);
-    synth->processReplacing(nullptr, replaced.data(), 256);
+    engine->renderer.replace(replaced.data(), 256);
     for (int32_t o = 0; o < 8; ++o) {
         for (int32_t f = 0; f < 256; ++f) {
             ASSERT_EQ(out.channel(o)[f], kUntouched) << o << ',' << f;
@@ -339,7 +339,7 @@ TEST_F(Renderer, StereoSampleOfOneValuePlaysNothingAndEnds) {
         int endsWith; // voices left after the block
     };
     for (const Case c : {Case{36, 64, 0}, Case{36, 0, 1}, Case{0, 64, 0}, Case{0, 0, 0}}) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         load(0, {1234}, 2);
         send({noteOn(0, c.note)});
         ASSERT_EQ(activeVoices(), 1);
@@ -357,7 +357,7 @@ TEST_F(Renderer, VoiceWhoseSampleWasRetiredEndsWithoutReadingIt) {
     load(0, countingValues(1000));
     send({noteOn(0, 36)});
     added(64);
-    synth->slots[0].releaseSample();
+    engine->slots[0].releaseSample();
     AudioBuffers out = added(64);
     EXPECT_EQ(out.channel(0)[0], kUntouched);
     EXPECT_EQ(activeVoices(), 0);

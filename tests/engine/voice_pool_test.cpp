@@ -16,13 +16,18 @@ namespace {
 
 using VoicePool = EngineTest;
 
+TEST(Voice, NewVoiceIsFree) {
+    tbx::Voice voice;
+    EXPECT_FALSE(voice.active.load());
+    EXPECT_FALSE(voice.reverse);
+    EXPECT_FALSE(voice.stopPending.load());
+}
+
 TEST_F(VoicePool, EventsThatStartNothing) {
     load(0, countingValues(100)); // forwards on 36, backwards on 0
-    synth->slots[1].rootFwd.store(37);
-    synth->slots[1].rootRvs.store(50); // channel 1 stays empty
+    engine->slots[1].rootFwd.store(37);
+    engine->slots[1].rootRvs.store(50); // channel 1 stays empty
 
-    VstMidiEvent notMidi = noteOn(0, 36);
-    notMidi.type = kVstSysExType;
     struct Case {
         const char* what;
         VstMidiEvent event;
@@ -35,13 +40,12 @@ TEST_F(VoicePool, EventsThatStartNothing) {
         {"reverse root of a channel not loaded", noteOn(0, 50)},
         {"note-off", midiEvent(0, 0x80, 36, 100)},
         {"key pressure", midiEvent(0, 0xA0, 36, 100)},
-        {"not a MIDI event", notMidi},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(send({c.event}), 1) << c.what;
+        send({c.event});
         EXPECT_EQ(activeVoices(), 0) << c.what;
     }
-    EXPECT_EQ(send({}), 1);
+    send({});
 }
 
 TEST_F(VoicePool, NoteOnTakesTheFirstFreeVoice) {
@@ -58,13 +62,13 @@ TEST_F(VoicePool, NoteOnTakesTheFirstFreeVoice) {
         {"velocity byte with its high bit set", midiEvent(17, 0x90, 36, 0xFF), 127},
     };
     for (const Case& c : cases) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         voice(0).stopPending.store(true); // left over from an earlier cut-off
-        EXPECT_EQ(send({c.event}), 1);
+        send({c.event});
         ASSERT_EQ(activeVoices(), 1) << c.what;
         const tbx::Voice& v = voice(0);
         EXPECT_TRUE(v.active.load()) << c.what;
-        EXPECT_EQ(v.slot, &synth->slots[0]) << c.what;
+        EXPECT_EQ(v.slot, &engine->slots[0]) << c.what;
         EXPECT_EQ(v.velocity, c.velocity) << c.what;
         EXPECT_FALSE(v.reverse) << c.what;
         EXPECT_EQ(v.position, 0) << c.what;
@@ -87,7 +91,7 @@ TEST_F(VoicePool, ReverseVoicesStartOnTheLastValueOfTheLastWholeFrame) {
         {"mono, one value", 1, 1, 0},
     };
     for (const Case& c : cases) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         load(0, countingValues(c.count), c.channels);
         send({noteOn(0, 0)}); // the "Init" reverse root
         ASSERT_EQ(activeVoices(), 1) << c.what;
@@ -98,8 +102,8 @@ TEST_F(VoicePool, ReverseVoicesStartOnTheLastValueOfTheLastWholeFrame) {
 
 TEST_F(VoicePool, BothRootsOnOneChannelStartOneReverseVoice) {
     load(3, countingValues(10));
-    synth->slots[3].rootFwd.store(40);
-    synth->slots[3].rootRvs.store(40);
+    engine->slots[3].rootFwd.store(40);
+    engine->slots[3].rootRvs.store(40);
     send({noteOn(0, 40)});
     ASSERT_EQ(activeVoices(), 1);
     EXPECT_TRUE(voice(0).reverse);
@@ -113,7 +117,7 @@ TEST_F(VoicePool, InitReverseRootStartsAReverseVoiceOnEveryLoadedChannelInChanne
     send({noteOn(5, 0, 90)});
     ASSERT_EQ(activeVoices(), 3);
     for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(voice(i).slot, &synth->slots[loaded[i]]) << i;
+        EXPECT_EQ(voice(i).slot, &engine->slots[loaded[i]]) << i;
         EXPECT_TRUE(voice(i).reverse) << i;
         EXPECT_EQ(voice(i).position, 19) << i;
         EXPECT_EQ(voice(i).velocity, 90) << i;
@@ -124,15 +128,15 @@ TEST_F(VoicePool, InitReverseRootStartsAReverseVoiceOnEveryLoadedChannelInChanne
 TEST_F(VoicePool, LayeredNoteFillsFreeVoicesInChannelOrderAfterPlayingOnes) {
     for (int32_t channel : {2, 5, 9}) {
         load(channel, countingValues(1000));
-        synth->slots[channel].rootFwd.store(60);
+        engine->slots[channel].rootFwd.store(60);
     }
     load(0, countingValues(1000));
     send({noteOn(0, 36), noteOn(0, 36)}); // voices 0 and 1
     send({noteOn(7, 60)});
     ASSERT_EQ(activeVoices(), 5);
-    EXPECT_EQ(voice(2).slot, &synth->slots[2]);
-    EXPECT_EQ(voice(3).slot, &synth->slots[5]);
-    EXPECT_EQ(voice(4).slot, &synth->slots[9]);
+    EXPECT_EQ(voice(2).slot, &engine->slots[2]);
+    EXPECT_EQ(voice(3).slot, &engine->slots[5]);
+    EXPECT_EQ(voice(4).slot, &engine->slots[9]);
     for (int32_t i = 2; i < 5; ++i)
         EXPECT_EQ(voice(i).startDelta, 7) << i;
 }
@@ -149,9 +153,9 @@ TEST_F(VoicePool, WithoutMuteGroupRepeatedNotesOverlap) {
 TEST_F(VoicePool, MuteGroupCutsOffEveryOtherVoiceOfTheGroupAtTheNotesFrame) {
     for (int32_t channel : {0, 1, 2})
         load(channel, countingValues(1000));
-    synth->slots[0].muteGroup.store(1);
-    synth->slots[1].muteGroup.store(1);
-    synth->slots[2].muteGroup.store(2);
+    engine->slots[0].muteGroup.store(1);
+    engine->slots[1].muteGroup.store(1);
+    engine->slots[2].muteGroup.store(2);
     send({noteOn(5, 36), noteOn(6, 38)}); // voices 0 (group 1) and 1 (group 2)
     send({noteOn(64, 36)});               // voice 2: the same channel again
     EXPECT_TRUE(voice(0).stopPending.load());
@@ -169,7 +173,7 @@ TEST_F(VoicePool, MuteGroupCutsOffEveryOtherVoiceOfTheGroupAtTheNotesFrame) {
     EXPECT_EQ(activeVoices(), 4);
 
     // The group is the channel's current one, not the one it had when its voice started.
-    synth->slots[2].muteGroup.store(1);
+    engine->slots[2].muteGroup.store(1);
     send({noteOn(80, 36)});
     EXPECT_TRUE(voice(1).stopPending.load());
     EXPECT_EQ(voice(1).stopDelta.load(), 80);
@@ -179,8 +183,8 @@ TEST_F(VoicePool, LayeredMuteGroupLeavesOnlyTheHighestChannelSounding) {
     load(4, std::vector<int16_t>(300, 1000));
     load(7, std::vector<int16_t>(300, 3000));
     for (int32_t channel : {4, 7}) {
-        synth->slots[channel].rootFwd.store(60);
-        synth->slots[channel].muteGroup.store(1);
+        engine->slots[channel].rootFwd.store(60);
+        engine->slots[channel].muteGroup.store(1);
     }
     send({noteOn(10, 60)});
     EXPECT_TRUE(voice(0).stopPending.load());
@@ -188,7 +192,7 @@ TEST_F(VoicePool, LayeredMuteGroupLeavesOnlyTheHighestChannelSounding) {
     EXPECT_FALSE(voice(1).stopPending.load());
 
     AudioBuffers out(8, 256);
-    synth->process(nullptr, out.data(), 256);
+    engine->renderer.add(out.data(), 256);
     for (int32_t f = 0; f < 256; ++f) {
         const float expected = f < 10 ? 0.0f : 3000.0f * tbx::kSampleScale;
         ASSERT_EQ(out.channel(0)[f], expected) << f;
@@ -200,15 +204,15 @@ TEST_F(VoicePool, LayeredMuteGroupLeavesOnlyTheHighestChannelSounding) {
 
 TEST_F(VoicePool, CutOffVoiceClearedBeforeAnyBlockPlaysItsNextNoteInFull) {
     load(0, countingValues(1000));
-    synth->slots[0].muteGroup.store(1);
+    engine->slots[0].muteGroup.store(1);
     send({noteOn(0, 36), noteOn(5, 36)});
     ASSERT_TRUE(voice(0).stopPending.load());
-    synth->clearVoices();
+    engine->voices.clearVoices();
     send({noteOn(0, 36)});
     EXPECT_FALSE(voice(0).stopPending.load());
 
     AudioBuffers out(8, 256);
-    synth->process(nullptr, out.data(), 256);
+    engine->renderer.add(out.data(), 256);
     for (int32_t f = 0; f < 256; ++f)
         ASSERT_EQ(out.channel(0)[f], static_cast<float>(f + 1) * tbx::kSampleScale) << f;
     EXPECT_TRUE(voice(0).active.load());
@@ -221,10 +225,10 @@ TEST_F(VoicePool, FullPoolSkipsLaterNotesAndController126) {
     events.push_back(noteOn(0, 37));
     events.push_back(midiEvent(0, 0xB0, 126, 0));
     events.push_back(noteOn(0, 37));
-    EXPECT_EQ(send(events), 1);
+    send(events);
     ASSERT_EQ(activeVoices(), 64);
-    for (const tbx::Voice& v : synth->voices)
-        EXPECT_EQ(v.slot, &synth->slots[0]);
+    for (const tbx::Voice& v : engine->voices)
+        EXPECT_EQ(v.slot, &engine->slots[0]);
 
     // A new list searches from voice 0 again and still finds none free.
     send({midiEvent(0, 0xB0, 126, 0)});
@@ -239,14 +243,14 @@ TEST_F(VoicePool, FullPoolSkipsLaterNotesAndController126) {
 TEST_F(VoicePool, LayeredNoteStopsWhenThePoolRunsOut) {
     for (int32_t channel : {1, 2, 3, 4}) {
         load(channel, countingValues(1000));
-        synth->slots[channel].rootFwd.store(60);
+        engine->slots[channel].rootFwd.store(60);
     }
     load(0, countingValues(1000));
     send(std::vector<VstMidiEvent>(62, noteOn(0, 36)));
     send({noteOn(0, 60), noteOn(0, 60)});
     ASSERT_EQ(activeVoices(), 64);
-    EXPECT_EQ(voice(62).slot, &synth->slots[1]);
-    EXPECT_EQ(voice(63).slot, &synth->slots[2]);
+    EXPECT_EQ(voice(62).slot, &engine->slots[1]);
+    EXPECT_EQ(voice(63).slot, &engine->slots[2]);
 }
 
 TEST_F(VoicePool, NotesAfterController126TakeVoicesFromTheSearchPosition) {
@@ -276,7 +280,7 @@ TEST_F(VoicePool, OnlyController126SilencesOnAnyMidiChannel) {
         {0xB0, 121, 0, false}, {0x90, 126, 0, false},
     };
     for (const Case& c : cases) {
-        synth->clearVoices();
+        engine->voices.clearVoices();
         send({noteOn(0, 36), noteOn(0, 36), noteOn(0, 36)});
         ASSERT_EQ(activeVoices(), 3);
         send({midiEvent(200, c.status, c.controller, c.value)});
@@ -301,15 +305,15 @@ TEST_F(VoicePool, SearchesStopAtTheRightVoiceAndLeaveFarPositionsAlone) {
     for (const Case& c : cases) {
         int32_t position = c.from;
         if (c.findFree)
-            synth->findFreeVoice(position);
+            engine->voices.findFreeVoice(position);
         else
-            synth->findActiveVoice(position);
+            engine->voices.findActiveVoice(position);
         EXPECT_EQ(position, c.to) << (c.findFree ? "free from " : "active from ") << c.from;
     }
-    for (tbx::Voice& v : synth->voices)
+    for (tbx::Voice& v : engine->voices)
         v.active.store(true);
     int32_t position = 0;
-    synth->findFreeVoice(position);
+    engine->voices.findFreeVoice(position);
     EXPECT_EQ(position, 64);
 }
 

@@ -6,19 +6,12 @@
 #include <limits>
 #include <string>
 
-using tbx::testing::newTamborix;
 
 namespace {
 
-class Parameters : public ::testing::Test {
+class Parameters : public tbx::testing::TamborixTest {
   protected:
-    void SetUp() override {
-        plugin = newTamborix();
-        ASSERT_NE(plugin, nullptr);
-        ASSERT_NE(plugin->effect(), nullptr);
-    }
     std::string display(int32_t index) { return plugin->queryText(effGetParamDisplay, index); }
-    std::unique_ptr<tbx::host::PluginInstance> plugin;
 };
 
 TEST_F(Parameters, InitValuesOfEveryChannel) {

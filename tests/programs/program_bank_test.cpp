@@ -5,17 +5,11 @@
 #include <cstring>
 #include <string>
 
-using tbx::testing::newTamborix;
 
 namespace {
 
-class ProgramBank : public ::testing::Test {
+class ProgramBank : public tbx::testing::TamborixTest {
   protected:
-    void SetUp() override {
-        plugin = newTamborix();
-        ASSERT_NE(plugin, nullptr);
-        ASSERT_NE(plugin->effect(), nullptr);
-    }
     void rename(const char* name) {
         std::string copy = name;
         plugin->dispatch(effSetProgramName, 0, 0, copy.data());
@@ -23,7 +17,6 @@ class ProgramBank : public ::testing::Test {
     std::string nameOf(int32_t program) {
         return plugin->queryText(effGetProgramNameIndexed, program);
     }
-    std::unique_ptr<tbx::host::PluginInstance> plugin;
 };
 
 TEST_F(ProgramBank, NamesAreStoredPerProgramAndCutAt23Characters) {

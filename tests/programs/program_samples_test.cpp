@@ -2,7 +2,8 @@
 // names by id are looked up in the registry and loaded, and a program a host saved as
 // parameter values and names comes back sounding the same.
 #include "samples/sample_registry.h"
-#include "tests/samples/wav_bytes.h"
+#include "tests/support/wav_bytes.h"
+#include "tests/support/data_home.h"
 #include "tests/support/standard_error.h"
 #include "tests/support/tamborix_host.h"
 
@@ -44,16 +45,12 @@ class ProgramSamples : public ::testing::Test {
   protected:
     void SetUp() override {
         // The plug-in and this test share the registry of this test's own data folder.
-        if (const char* old = std::getenv("XDG_DATA_HOME")) savedDataHome = old;
-        ::setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
+        dataHome.emplace(folder.path() + "/data");
         plugin = open();
     }
     void TearDown() override {
         plugin.reset();
-        if (savedDataHome)
-            ::setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
+        dataHome.reset();
     }
 
     std::unique_ptr<PluginInstance> open() {
@@ -100,7 +97,7 @@ class ProgramSamples : public ::testing::Test {
     }
 
     ScratchFolder folder;
-    std::optional<std::string> savedDataHome;
+    std::optional<tbx::testing::DataHome> dataHome;
     std::unique_ptr<PluginInstance> plugin;
 };
 

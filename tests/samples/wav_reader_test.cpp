@@ -1,6 +1,6 @@
 #include "samples/sample_slot.h"
-#include "tests/samples/message_log.h"
-#include "tests/samples/wav_bytes.h"
+#include "tests/support/message_log.h"
+#include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -28,4 +28,15 @@ inline std::unique_ptr<host::PluginInstance> newTamborix(host::HostOptions optio
     return std::make_unique<host::PluginInstance>(library, options);
 }
 
+// A test with a fresh instance of its own, checked before the test begins.
+class TamborixTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plugin = newTamborix();
+        ASSERT_NE(plugin, nullptr);
+        ASSERT_NE(plugin->effect(), nullptr);
+    }
+    std::unique_ptr<host::PluginInstance> plugin;
+};
+
 } // namespace tbx::testing

@@ -1,6 +1,6 @@
 #include "tools/render/kit_file.h"
 
-#include "shell/capacities.h"
+#include "engine/capacities.h"
 #include "tools/render/file_bytes.h"
 #include "tools/render/input_error.h"
 

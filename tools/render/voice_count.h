@@ -4,7 +4,7 @@
 // controller 126 silences), one frame of sample per frame of output.
 #pragma once
 
-#include "shell/capacities.h"
+#include "engine/capacities.h"
 #include "tools/vsthost/plugin_host.h"
 
 #include <cstdint>

@@ -1,0 +1,57 @@
+// The 64 voices, and how the host's MIDI starts and stops them on the 48 channels: notes
+// taken in channel order (layering), mute groups, controller 126. Voices are taken in index
+// order and never stolen.
+#pragma once
+
+#include "engine/capacities.h"
+#include "engine/voice.h"
+#include "samples/sample_slot.h"
+
+#include <cstdint>
+#include <span>
+
+namespace tbx {
+
+class VoicePool {
+  public:
+    // control; notes are played on these channels, which outlive the pool
+    explicit VoicePool(std::span<SampleSlot, kNumChannels> slots) : slots_(slots) {}
+
+    VoicePool(const VoicePool&) = delete;
+    VoicePool& operator=(const VoicePool&) = delete;
+
+    // audio: the messages of a new event list follow; the free-voice search starts at voice 0
+    // again, and only moves forward until the next list
+    void beginEvents() { search_ = 0; }
+    // audio: one MIDI message of the list, for the frame deltaFrames of the next block. With no
+    // free voice at or after the search position it is skipped, whatever it is.
+    void midiMessage(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2);
+
+    // any thread: marks all 64 voices free
+    void clearVoices();
+    // control (program switch): every sounding voice ends at the start of the next block
+    // without playing on
+    void stopAtNextBlock();
+    // audio: moves position on to the first free voice at or after it, 64 when none;
+    // a position of 64 or more stays as it is
+    void findFreeVoice(int32_t& position) const;
+    // audio: the same walk, stopping at the first playing voice
+    void findActiveVoice(int32_t& position) const;
+
+    Voice& operator[](int32_t index) { return voices_[index]; }
+    const Voice& operator[](int32_t index) const { return voices_[index]; }
+    Voice* begin() { return voices_; }
+    Voice* end() { return voices_ + kNumVoices; }
+    const Voice* begin() const { return voices_; }
+    const Voice* end() const { return voices_ + kNumVoices; }
+
+  private:
+    void startVoices(int32_t note, int32_t velocity, int32_t deltaFrames);
+    void cutOffMuteGroup(const Voice& started, int32_t group, int32_t deltaFrames);
+
+    std::span<SampleSlot, kNumChannels> slots_;
+    Voice voices_[kNumVoices];
+    int32_t search_ = 0; // audio thread only
+};
+
+} // namespace tbx

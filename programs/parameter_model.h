@@ -1,0 +1,44 @@
+// The 384 parameters (group x 48 + channel) as the host sees them: values stored into the
+// current program and the channel's slot, read back from the program, with names, labels
+// and display texts.
+#pragma once
+
+#include "engine/capacities.h"
+#include "programs/parameter_listener.h"
+#include "programs/program_bank.h"
+#include "samples/sample_slot.h"
+
+#include <cstdint>
+#include <span>
+
+namespace tbx {
+
+class ParameterModel {
+  public:
+    // control; bank, slots and listener outlive the model
+    ParameterModel(ProgramBank& bank, std::span<SampleSlot, kNumChannels> slots,
+                   ParameterListener& listener)
+        : bank_(bank), slots_(slots), listener_(listener) {}
+
+    ParameterModel(const ParameterModel&) = delete;
+    ParameterModel& operator=(const ParameterModel&) = delete;
+
+    // any host thread, and the editor: stores the value, then tells the listener the value
+    // as received. An index outside 0..383 is ignored.
+    void setParameter(int32_t index, float value);
+    // any host thread: 0 outside 0..383
+    float getParameter(int32_t index) const;
+
+    // control: texts of up to 31 characters and the terminator; hosts hand out longer
+    // buffers than the interface's eight bytes
+    static void getParameterName(int32_t index, char* text);
+    static void getParameterLabel(int32_t index, char* label);
+    void getParameterDisplay(int32_t index, char* text) const;
+
+  private:
+    ProgramBank& bank_;
+    std::span<SampleSlot, kNumChannels> slots_;
+    ParameterListener& listener_;
+};
+
+} // namespace tbx

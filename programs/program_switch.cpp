@@ -1,0 +1,58 @@
+#include "programs/program_switch.h"
+
+#include "programs/pan_law.h"
+#include "programs/parameter_index.h"
+#include "samples/sample_registry.h"
+
+#include <string>
+
+namespace tbx {
+
+void ProgramSwitch::applyCurrent() {
+    const SynthProgram& p = bank_.current();
+    const auto tell = [&](ParamGroup group, int32_t c, float value) {
+        listener_.parameterChanged(paramIndex(group, c), value);
+    };
+    // One whole-number setting of channel c into its slot, and on to the listener.
+    const auto applyWholeNumber = [&](std::atomic<int32_t>& setting, ParamGroup group, int32_t c) {
+        const int32_t value = p.intCell(paramIndex(group, c));
+        setting.store(value, std::memory_order_relaxed);
+        tell(group, c, static_cast<float>(value));
+    };
+
+    voices_.stopAtNextBlock();
+
+    for (int32_t c = 0; c < kNumChannels; ++c) {
+        SampleSlot& s = slots_[c];
+        s.releaseSample();
+        const float volume = p.floatCell(paramIndex(kParamVolume, c));
+        s.volume.store(volume, std::memory_order_relaxed);
+        tell(kParamVolume, c, volume);
+        const float pan = p.floatCell(paramIndex(kParamPan, c));
+        s.gainLeft.store(panGainLeft(pan), std::memory_order_relaxed);
+        s.gainRight.store(panGainRight(pan), std::memory_order_relaxed);
+        tell(kParamPan, c, pan);
+        applyWholeNumber(s.muteGroup, kParamMuteGroup, c);
+        applyWholeNumber(s.outputPair, kParamOutput, c);
+        applyWholeNumber(s.rootFwd, kParamRootFwd, c);
+        applyWholeNumber(s.rootRvs, kParamRootRvs, c);
+        s.sampleId.store(-1, std::memory_order_relaxed);
+        s.labelId.store(-1, std::memory_order_relaxed);
+
+        const int32_t sampleId = p.intCell(paramIndex(kParamSampleId, c));
+        const int32_t labelId = p.intCell(paramIndex(kParamLabelId, c));
+        // The program keeps its ids when the file cannot be had, so that applying it
+        // again tries once more; the lookup and the reader show their own messages.
+        if (sampleId != -1) {
+            const std::string path = lookupSamplePath(sampleId);
+            if (s.loadWav(path.c_str())) {
+                s.sampleId.store(sampleId, std::memory_order_relaxed);
+                s.labelId.store(labelId, std::memory_order_relaxed);
+            }
+        }
+        tell(kParamSampleId, c, static_cast<float>(sampleId));
+        tell(kParamLabelId, c, static_cast<float>(labelId));
+    }
+}
+
+} // namespace tbx

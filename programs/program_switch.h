@@ -1,0 +1,37 @@
+// Applying a program to the channels: every sounding voice is stopped, and each channel
+// takes the program's settings and reloads its sample through the sample path registry.
+#pragma once
+
+#include "engine/capacities.h"
+#include "engine/voice_pool.h"
+#include "programs/parameter_listener.h"
+#include "programs/program_bank.h"
+#include "samples/sample_slot.h"
+
+#include <span>
+
+namespace tbx {
+
+class ProgramSwitch {
+  public:
+    // control; all of these outlive the switch
+    ProgramSwitch(ProgramBank& bank, std::span<SampleSlot, kNumChannels> slots, VoicePool& voices,
+                  ParameterListener& listener)
+        : bank_(bank), slots_(slots), voices_(voices), listener_(listener) {}
+
+    ProgramSwitch(const ProgramSwitch&) = delete;
+    ProgramSwitch& operator=(const ProgramSwitch&) = delete;
+
+    // control, while the host sends no MIDI: the bank's current program into every channel,
+    // each of its eight values told to the listener. A sample that cannot be had leaves the
+    // channel empty; the registry and the reader show their own messages.
+    void applyCurrent();
+
+  private:
+    ProgramBank& bank_;
+    std::span<SampleSlot, kNumChannels> slots_;
+    VoicePool& voices_;
+    ParameterListener& listener_;
+};
+
+} // namespace tbx

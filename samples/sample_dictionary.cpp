@@ -1,0 +1,110 @@
+#include "samples/sample_dictionary.h"
+
+#include "platform/registry/registry_key.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace tbx {
+namespace {
+
+constexpr std::string_view kKeyPath = "HKEY_LOCAL_MACHINE\\Software\\Korvane\\Tamborix";
+
+// What the dictionary reads of a value: a 64-byte name buffer and 512 bytes of data, both with
+// their terminating zero.
+constexpr std::size_t kMaxNameLength = 63;
+constexpr std::size_t kMaxDataLength = 511;
+
+// The letter that names a kind's values: "f7", "l7".
+char letterOf(EntryKind kind) { return kind == EntryKind::kSamplePath ? 'f' : 'l'; }
+
+std::string valueName(EntryKind kind, int32_t id) { return letterOf(kind) + std::to_string(id); }
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The id in a value name, read from the characters after its first letter as strtol reads
+// decimal: leading blanks, one sign, digits up to the first other character; no digits is 0.
+// Numbers past the 32-bit range stay past it, without overflowing.
+int64_t idOfName(std::string_view name) {
+    constexpr int64_t kPastAnyId = int64_t{1} << 40;
+    std::size_t i = 1;
+    while (i < name.size() && isBlank(name[i]))
+        ++i;
+    const bool negative = i < name.size() && name[i] == '-';
+    if (i < name.size() && (name[i] == '-' || name[i] == '+')) ++i;
+    int64_t id = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        id = std::min(id * 10 + (name[i] - '0'), kPastAnyId);
+    }
+    return negative ? -id : id;
+}
+
+bool fitsAnId(int64_t id) {
+    return id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max();
+}
+
+} // namespace
+
+DictionaryText findEntry(EntryKind kind, int32_t id) {
+    platform::RegistryKey key;
+    if (!key.open(kKeyPath, platform::RegistryAccess::kRead)) return {{}, DictionaryFailure::kKeyNotOpened};
+    DictionaryText found;
+    const bool read = key.readValue(valueName(kind, id), found.text) && found.text.size() <= kMaxDataLength;
+    key.close();
+    if (!read) return {{}, DictionaryFailure::kValueNotRead};
+    found.text.resize(std::strlen(found.text.c_str())); // the data is a zero-terminated text
+    return found;
+}
+
+// The scan and the write run in one store transaction: no other store on the machine can give
+// out the same new id in between.
+DictionaryId addEntry(EntryKind kind, const std::string& text) {
+    const std::string_view wanted(text.c_str()); // what would be written: the zero-terminated text
+    platform::RegistryKey key;
+    if (!key.open(kKeyPath, platform::RegistryAccess::kStore)) return {1, DictionaryFailure::kNotStored};
+
+    const char letter = letterOf(kind);
+    std::optional<int32_t> equalId;
+    int64_t largestId = 0;
+    const bool scanned = key.enumerateValues([&](std::string_view name, std::string_view data) {
+        if (name.empty() || name[0] != letter) return true;
+        const int64_t id = idOfName(name);
+        // A value too long to read whole, or with an id no program can hold, is never the
+        // equal text, but its id is still taken.
+        const bool readable = name.size() <= kMaxNameLength && data.size() <= kMaxDataLength;
+        if (readable && fitsAnId(id) && data == wanted) {
+            equalId = int32_t(id);
+            return false;
+        }
+        largestId = std::max(largestId, id);
+        return true;
+    });
+    // A value left unread could hold the id we would give out; past the largest id, none is left.
+    if (!scanned || (!equalId && largestId >= std::numeric_limits<int32_t>::max())) {
+        key.close();
+        return {1, DictionaryFailure::kNotStored};
+    }
+    if (equalId) {
+        key.close();
+        return {*equalId, DictionaryFailure::kNone};
+    }
+
+    const int32_t newId = int32_t(largestId + 1);
+    key.writeValue(valueName(kind, newId), wanted); // a failed write is not noticed
+    key.close();
+    return {newId, DictionaryFailure::kNone};
+}
+
+bool createDictionaryKey() {
+    platform::RegistryKey key;
+    if (!key.create(kKeyPath)) return false;
+    key.close();
+    return true;
+}
+
+} // namespace tbx

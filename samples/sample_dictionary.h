@@ -1,0 +1,45 @@
+// The machine's dictionary behind the sample and label ids that programs hold: sample id to file
+// path ("f1", "f2", ...) and label id to label text ("l1", ...), under one registry key shared by
+// every instance. Entries are only ever added. Each call opens the key and closes it before it
+// returns. Nothing here shows a message: a failure is answered as a code, and the caller tells
+// the user (sample_registry.h shows the plug-in's own message boxes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tbx {
+
+enum class EntryKind {
+    kSamplePath,  // "f%d"
+    kSampleLabel, // "l%d"
+};
+
+enum class DictionaryFailure {
+    kNone,
+    kKeyNotOpened, // the dictionary's key cannot be opened (no store, damaged, not readable)
+    kValueNotRead, // no such id, or its value cannot be read
+    kNotStored,    // a store could not open the key for writing, or scan it, or no id is left
+};
+
+struct DictionaryText {
+    std::string text; // empty after a failure
+    DictionaryFailure failure = DictionaryFailure::kNone;
+};
+
+struct DictionaryId {
+    int32_t id = 1; // 1 after a failure
+    DictionaryFailure failure = DictionaryFailure::kNone;
+};
+
+// control: the text kept under an id
+DictionaryText findEntry(EntryKind kind, int32_t id);
+
+// control: the id of an equal text already there (byte for byte), else a new id above every id
+// of its kind in use; ids of the two kinds are counted apart
+DictionaryId addEntry(EntryKind kind, const std::string& text);
+
+// control: creates the dictionary's key when missing; false when it cannot be had
+bool createDictionaryKey();
+
+} // namespace tbx

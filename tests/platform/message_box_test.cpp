@@ -1,0 +1,145 @@
+// The real message box path, with stand-ins for the desktop's dialog programs.
+#include "platform/dialogs/message_box.h"
+#include "tests/support/wav_bytes.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tbx::platform::showErrorMessage;
+using tbx::testing::ScratchFolder;
+
+const char* const kTricky =
+    "File seems corrupt:\n/tmp/a $(touch pwned) 'q' \"d\" ; | \\n & <b>.wav";
+
+class EnvironmentVariable {
+  public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+    }
+    ~EnvironmentVariable() {
+        if (saved_)
+            ::setenv(name_, saved_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    void set(const std::string& value) { ::setenv(name_, value.c_str(), 1); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+class MessageBox : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkdir(bin().c_str(), 0755), 0);
+        path.set(bin());
+        display.set("");
+        wayland.set("");
+        logFile.set(folder.path() + "/arguments");
+        // Where a shell, had one run the text, would leave its file.
+        ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    }
+    void TearDown() override { EXPECT_EQ(::chdir("/"), 0); }
+
+    std::string bin() const { return folder.path() + "/bin"; }
+
+    // A dialog program that takes its time, then records its arguments and exits with status.
+    void installDialog(const std::string& name, int status) {
+        const std::string file = bin() + "/" + name;
+        std::ofstream(file)
+            << "#!/bin/sh\n/bin/sleep 0.2\nprintf '%s\\0' \"$@\" > \"$TBX_DIALOG_LOG\"\nexit "
+            << status << "\n";
+        ::chmod(file.c_str(), 0755);
+    }
+
+    // The arguments the last dialog program got; empty when none ran.
+    std::vector<std::string> dialogArguments() const {
+        std::ifstream in(folder.path() + "/arguments", std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        std::vector<std::string> arguments;
+        std::string current;
+        for (char c : all) {
+            if (c == '\0') {
+                arguments.push_back(current);
+                current.clear();
+            } else {
+                current += c;
+            }
+        }
+        return arguments;
+    }
+
+    // What the call wrote to standard error.
+    std::string standardErrorOf(const char* caption, const char* text) {
+        const std::string captured = folder.path() + "/stderr";
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        std::FILE* sink = std::fopen(captured.c_str(), "w");
+        ::dup2(::fileno(sink), STDERR_FILENO);
+        showErrorMessage(caption, text);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        std::fclose(sink);
+        std::ifstream in(captured);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    ScratchFolder folder;
+    EnvironmentVariable path{"PATH"};
+    EnvironmentVariable display{"DISPLAY"};
+    EnvironmentVariable wayland{"WAYLAND_DISPLAY"};
+    EnvironmentVariable logFile{"TBX_DIALOG_LOG"};
+};
+
+TEST_F(MessageBox, WithoutADesktopTheMessageGoesToStandardError) {
+    installDialog("zenity", 0);
+    EXPECT_EQ(standardErrorOf("ERROR", "Could not open file:\n/x.wav"),
+              "ERROR: Could not open file:\n/x.wav\n");
+    EXPECT_TRUE(dialogArguments().empty());
+}
+
+TEST_F(MessageBox, ZenityGetsCaptionAndTextAsArgumentsAndIsWaitedFor) {
+    installDialog("zenity", 0);
+    display.set(":0");
+    EXPECT_EQ(standardErrorOf("ERROR", kTricky), "");
+    // As it is: without markup zenity neither reads escapes nor tags in its text.
+    const std::string expectedText = std::string("--text=") + kTricky;
+    EXPECT_EQ(dialogArguments(),
+              (std::vector<std::string>{"--error", "--no-markup", "--title=ERROR", expectedText}));
+    EXPECT_FALSE(std::ifstream(folder.path() + "/pwned").good()) << "the text reached a shell";
+}
+
+TEST_F(MessageBox, KdialogServesAWaylandSessionWithoutZenity) {
+    installDialog("kdialog", 0);
+    wayland.set("wayland-0");
+    EXPECT_EQ(standardErrorOf("ERROR", kTricky), "");
+    EXPECT_EQ(dialogArguments(),
+              (std::vector<std::string>{"--title", "ERROR", "--error", kTricky}));
+}
+
+TEST_F(MessageBox, ADialogProgramThatCannotShowItsBoxLeavesTheMessageOnStandardError) {
+    installDialog("zenity", 255);
+    display.set(":0");
+    EXPECT_EQ(standardErrorOf("ERROR", "Wrong file format:\n/y.wav"),
+              "ERROR: Wrong file format:\n/y.wav\n");
+    EXPECT_EQ(dialogArguments().size(), 4u);
+}
+
+TEST_F(MessageBox, NoDialogProgramLeavesTheMessageOnStandardError) {
+    display.set(":0");
+    EXPECT_EQ(standardErrorOf("FATAL ERROR", "text"), "FATAL ERROR: text\n");
+}
+
+} // namespace

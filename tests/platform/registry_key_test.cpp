@@ -1,0 +1,179 @@
+// The registry layer on its SQLite database: where the file lives, keys, value order, access.
+#include "tests/support/registry_fixture.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace {
+
+using tbx::platform::RegistryAccess;
+using tbx::platform::RegistryKey;
+using tbx::testing::kTamborixKey;
+using tbx::testing::ScopedEnvironment;
+using tbx::testing::TemporaryFolder;
+using tbx::testing::Values;
+
+class RegistryKeyTest : public tbx::testing::RegistryTest {};
+
+TEST_F(RegistryKeyTest, AKeyOpensOnlyOnceCreatedAndCreatingAgainKeepsItsValues) {
+    RegistryKey key;
+    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kRead));
+    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kStore));
+    EXPECT_FALSE(std::filesystem::exists(databasePath())); // opening makes nothing
+
+    putValues({{"f1", "/kick.wav"}});
+    EXPECT_TRUE(std::filesystem::is_regular_file(databasePath()));
+    ASSERT_TRUE(key.create(kTamborixKey));
+    key.close();
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/kick.wav"}}));
+
+    EXPECT_TRUE(key.open(kTamborixKey, RegistryAccess::kRead));
+    EXPECT_TRUE(key.isOpen());
+    key.close();
+    EXPECT_FALSE(key.isOpen());
+    // Another key in the same file is its own and still missing.
+    EXPECT_FALSE(key.open("HKEY_LOCAL_MACHINE\\Software\\Korvane", RegistryAccess::kRead));
+    EXPECT_FALSE(
+        key.open("hkey_local_machine\\software\\korvane\\tamborix", RegistryAccess::kRead));
+}
+
+TEST_F(RegistryKeyTest, ValuesEnumerateInTheOrderFirstWrittenAndRewritingKeepsTheirPlace) {
+    putValues({{"f2", "two"}, {"zz", "other"}, {"f1", "one"}});
+    putValues({{"f9", "elsewhere"}}, "HKEY_LOCAL_MACHINE\\Software\\Other");
+    putValues({{"zz", "rewritten"}, {"l1", "label"}});
+    EXPECT_EQ(valuesOf(),
+              (Values{{"f2", "two"}, {"zz", "rewritten"}, {"f1", "one"}, {"l1", "label"}}));
+
+    RegistryKey key;
+    ASSERT_TRUE(key.open(kTamborixKey, RegistryAccess::kRead));
+    std::vector<std::string> seen;
+    EXPECT_TRUE(key.enumerateValues([&](std::string_view name, std::string_view) {
+        seen.emplace_back(name);
+        return seen.size() < 2;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"f2", "zz"}));
+
+    std::string data = "untouched";
+    EXPECT_TRUE(key.readValue("f1", data));
+    EXPECT_EQ(data, "one");
+    EXPECT_FALSE(key.readValue("F1", data)); // names are compared byte for byte
+    EXPECT_FALSE(key.readValue("f9", data)); // a value of the other key
+    EXPECT_FALSE(key.readValue("f3", data));
+}
+
+TEST_F(RegistryKeyTest, TextsComeBackByteForByte) {
+    const Values odd = {
+        {"f1", ""},
+        {"f2", "C:\\Samples\\O'Brien \"kick\".wav"},
+        {"f3", "'); DROP TABLE registry_values; --"},
+        {"f4", "/samples/caf\xc3\xa9/\xe2\x99\xaa hit.wav"},
+        {"f5", "two\nlines\ttabbed "},
+        {"name with 'quotes' and \\", "x"},
+    };
+    putValues(odd);
+    EXPECT_EQ(valuesOf(), odd);
+}
+
+TEST_F(RegistryKeyTest, OnlyAStoreWritesAndOthersSeeItsWritesAfterClose) {
+    putValues({});
+    RegistryKey reader;
+    ASSERT_TRUE(reader.open(kTamborixKey, RegistryAccess::kRead));
+    EXPECT_FALSE(reader.writeValue("f1", "refused"));
+    reader.close();
+
+    RegistryKey store;
+    ASSERT_TRUE(store.open(kTamborixKey, RegistryAccess::kStore));
+    ASSERT_TRUE(store.writeValue("f1", "pending"));
+    EXPECT_EQ(valuesOf(), Values{}); // still inside the store's transaction
+    store.close();
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "pending"}}));
+}
+
+// Keys reuse the connection of an earlier key; what they read must still be the file as
+// it is now: one put back from a backup (renamed over it) or removed.
+TEST_F(RegistryKeyTest, AKeyReadsTheFileAsItIsNowAfterItWasReplacedOrRemoved) {
+    putValues({{"f1", "/backup.wav"}});
+    const std::filesystem::path backup = dataHome.path() / "backup.sqlite3";
+    std::filesystem::copy_file(databasePath(), backup);
+    putValues({{"f1", "/changed.wav"}, {"f2", "/new.wav"}});
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/changed.wav"}, {"f2", "/new.wav"}}));
+
+    std::filesystem::rename(backup, databasePath());
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/backup.wav"}}));
+
+    std::filesystem::remove(databasePath());
+    EXPECT_EQ(valuesOf(), std::nullopt);
+    RegistryKey key;
+    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kRead));
+}
+
+TEST(RegistryLocation, FollowsXdgDataHomeWhenAbsoluteElseTheHomeFolder) {
+    struct Case {
+        const char* dataHome; // null: unset; "@": the temporary folder itself
+        const char* expected; // under the temporary folder
+    };
+    const Case cases[] = {
+        {"@", "data/tamborix/registry.sqlite3"},
+        {nullptr, "home/.local/share/tamborix/registry.sqlite3"},
+        {"", "home/.local/share/tamborix/registry.sqlite3"},
+        {"relative/data", "home/.local/share/tamborix/registry.sqlite3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataHome ? c.dataHome : "(unset)");
+        TemporaryFolder root;
+        const std::string data = (root.path() / "data").string();
+        const std::string home = (root.path() / "home").string();
+        ScopedEnvironment homeVariable("HOME", home.c_str());
+        ScopedEnvironment dataHomeVariable(
+            "XDG_DATA_HOME", c.dataHome && c.dataHome[0] == '@' ? data.c_str() : c.dataHome);
+        RegistryKey key;
+        ASSERT_TRUE(key.create(kTamborixKey));
+        key.close();
+        const auto file = root.path() / c.expected;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        // The folders made on the way are the user's alone.
+        struct stat folder;
+        ASSERT_EQ(::stat(file.parent_path().c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        EXPECT_TRUE(key.open(kTamborixKey, RegistryAccess::kRead));
+    }
+}
+
+TEST(RegistryLocation, NoUsableFolderMeansNoKey) {
+    ScopedEnvironment dataHome("XDG_DATA_HOME", nullptr);
+    ScopedEnvironment home("HOME", "not/absolute");
+    RegistryKey key;
+    EXPECT_FALSE(key.create(kTamborixKey));
+    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kRead));
+}
+
+TEST_F(RegistryKeyTest, ADatabaseThatCannotBeUsedIsAKeyThatCannotBeOpened) {
+    enum class Setup { kNotADatabase, kFolderInItsPlace, kForeignDatabase };
+    for (Setup setup : {Setup::kNotADatabase, Setup::kFolderInItsPlace, Setup::kForeignDatabase}) {
+        SCOPED_TRACE(int(setup));
+        std::filesystem::remove_all(dataHome.path() / "tamborix");
+        std::filesystem::create_directories(dataHome.path() / "tamborix");
+        switch (setup) {
+        case Setup::kNotADatabase: std::ofstream(databasePath()) << std::string(8192, 'x'); break;
+        case Setup::kFolderInItsPlace: std::filesystem::create_directory(databasePath()); break;
+        case Setup::kForeignDatabase: {
+            // A real database without the registry's tables.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(databasePath().c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            break;
+        }
+        }
+        RegistryKey key;
+        EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kRead));
+        EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kStore));
+        EXPECT_FALSE(key.isOpen());
+        // Creating works only where the file is a database at all.
+        EXPECT_EQ(key.create(kTamborixKey), setup == Setup::kForeignDatabase);
+    }
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// Sample memory changing hands while the audio thread plays: one thread renders blocks
+// with note-ons without pause, another switches programs, sets parameters and reloads
+// samples. Run under ThreadSanitizer and AddressSanitizer, any read of freed or half-
+// written sample data, or any unordered access, is reported.
+#include "samples/audio_epoch.h"
+#include "samples/sample_registry.h"
+#include "shell/tamborix_synth.h"
+#include "tests/support/message_log.h"
+#include "tests/support/wav_bytes.h"
+#include "tests/support/quiet_host.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tbx::testing;
+using namespace std::chrono_literals;
+
+TEST(AudioEpoch, AWriterWaitsOnlyForTheAudioCallAlreadyRunning) {
+    tbx::AudioEpoch epoch;
+    epoch.waitForBoundary(); // no call running: returns at once
+
+    std::atomic<bool> passed{false};
+    std::thread writer;
+    {
+        const tbx::AudioCallScope call(epoch);
+        writer = std::thread([&] {
+            epoch.waitForBoundary();
+            passed.store(true);
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(passed.load()) << "returned while the audio call was still running";
+    }
+    writer.join();
+    EXPECT_TRUE(passed.load());
+
+    // Calls that begin after the writer looked are not waited for.
+    epoch.enter();
+    epoch.leave();
+    epoch.waitForBoundary();
+}
+
+// Keeps the automation thread's reads from being optimised away.
+std::atomic<float> readBack{0.0f};
+
+double stressSeconds() {
+    const char* text = std::getenv("TBX_STRESS_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 1.0;
+}
+
+constexpr int32_t kBlock = 128;
+constexpr int32_t kFiles = 6;
+
+class SampleSwap : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Built first: the synth creates the registry key the paths go into.
+        synth = std::make_unique<tbx::TamborixSynth>(quietHost);
+        // Files of different lengths and widths, long enough to still sound at a switch.
+        for (int32_t f = 0; f < kFiles; ++f) {
+            const uint16_t channels = f % 2 == 0 ? 1 : 2;
+            std::vector<int16_t> values(static_cast<std::size_t>(2000 + 1500 * f) * channels);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = static_cast<int16_t>((i * 37 + f * 1000) % 20000 - 10000);
+            paths.push_back(
+                folder.write("s" + std::to_string(f) + ".wav", wav16(channels, values)));
+            ASSERT_FALSE(paths.back().empty());
+            ids.push_back(tbx::storeSamplePath(paths.back()));
+        }
+        // Program 0 plays a file on every channel, program 1 on every third, with a
+        // reverse root on each; the rest stay empty.
+        for (int32_t c = 0; c < tbx::kNumChannels; ++c) {
+            synth->setParameter(288 + c, static_cast<float>(ids[c % kFiles]));
+            synth->setParameter(240 + c, static_cast<float>(84 + c % 40));
+            synth->setParameter(96 + c, static_cast<float>(c % 4));
+            synth->setParameter(144 + c, static_cast<float>(c % 4));
+        }
+        synth->setProgram(1);
+        for (int32_t c = 0; c < tbx::kNumChannels; c += 3)
+            synth->setParameter(288 + c, static_cast<float>(ids[(c + 1) % kFiles]));
+        synth->setProgram(0);
+    }
+
+    ScratchFolder folder;
+    MessageLog log; // a failed load would show a box
+    std::vector<std::string> paths;
+    std::vector<int32_t> ids;
+    std::unique_ptr<tbx::TamborixSynth> synth;
+};
+
+// The audio thread: note-ons on every root, controller 126 now and then, both kinds of
+// render call. It never waits; how long it runs is up to the control thread.
+void renderUntilStopped(tbx::TamborixSynth& synth, const std::atomic<bool>& stop,
+                        std::atomic<uint64_t>& blocks) {
+    std::array<std::array<float, kBlock>, tbx::kNumOutputs> buffers{};
+    std::array<float*, tbx::kNumOutputs> outputs{};
+    for (int32_t o = 0; o < tbx::kNumOutputs; ++o)
+        outputs[o] = buffers[o].data();
+    std::array<VstMidiEvent, 4> midi{};
+    // Hosts declare the list with as many pointers as they send, past the record's two.
+    struct {
+        VstEvents head;
+        VstEvent* more[2];
+    } list{};
+    list.head.numEvents = 4;
+    for (std::size_t i = 0; i < midi.size(); ++i) {
+        midi[i].type = kVstMidiType;
+        midi[i].byteSize = sizeof(VstMidiEvent);
+        VstEvent* event = reinterpret_cast<VstEvent*>(&midi[i]);
+        if (i < 2)
+            list.head.events[i] = event;
+        else
+            list.more[i - 2] = event;
+    }
+
+    uint32_t n = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+        for (std::size_t i = 0; i < midi.size(); ++i) {
+            ++n;
+            const bool silence = n % 97 == 0;
+            midi[i].midiData[0] = static_cast<char>(silence ? 0xB0 : 0x90 | (n & 0x0F));
+            midi[i].midiData[1] = static_cast<char>(silence ? 126 : 36 + n % 88);
+            midi[i].midiData[2] = static_cast<char>(1 + n % 127);
+            midi[i].deltaFrames = static_cast<int32_t>(n * 31 % kBlock);
+        }
+        synth.processEvents(&list.head);
+        if (n % 8 == 0)
+            synth.process(nullptr, outputs.data(), kBlock);
+        else
+            synth.processReplacing(nullptr, outputs.data(), kBlock);
+        blocks.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> blocks{0};
+    std::thread audio(renderUntilStopped, std::ref(*synth), std::cref(stop), std::ref(blocks));
+    // A host's automation thread, writing and reading settings while programs change.
+    std::thread automation([&] {
+        char text[32];
+        for (uint32_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
+            const auto index = static_cast<int32_t>(n * 7 % 288);
+            synth->setParameter(index, static_cast<float>(n % 100) / 50.0f);
+            readBack += synth->getParameter(index);
+            synth->getParameterDisplay(index, text);
+        }
+    });
+
+    std::mt19937 random(20261222);
+    uint64_t changes = 0;
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(stressSeconds());
+    while (std::chrono::steady_clock::now() < end) {
+        switch (random() % 6) {
+        case 0: synth->setProgram(static_cast<int32_t>(random() % 3)); break;
+        case 1: // a sample loaded into one channel, as the editor does
+            synth->slots[random() % tbx::kNumChannels].loadWav(paths[random() % kFiles].c_str());
+            break;
+        case 2: synth->slots[random() % tbx::kNumChannels].releaseSample(); break;
+        case 3: synth->voices.clearVoices(); break;
+        default: // settings the audio thread reads while it mixes
+            synth->setParameter(static_cast<int32_t>(random() % 288),
+                                static_cast<float>(random() % 1000) / 500.0f);
+            break;
+        }
+        ++changes;
+    }
+    stop.store(true);
+    audio.join();
+    automation.join();
+    EXPECT_GT(blocks.load(), 0u);
+    EXPECT_GT(changes, 0u);
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
+}
+
+} // namespace
