@@ -58,8 +58,8 @@ void mixFrames(Voice& voice, const SampleSlot& slot, const VoiceBlock& block, fl
 
     float* const left = outputs[2 * pair] + block.start;
     float* const right = outputs[2 * pair + 1] + block.start;
-    mixFunctionFor(kernels, block.step == 2, voice.reverse)(slot.sampleData + voice.position, left,
-                                                           right, block.count, gainLeft, gainRight);
+    mixFunctionFor(kernels, block.step == 2, voice.reverse)(
+        slot.sampleData + voice.position, left, right, block.count, gainLeft, gainRight);
     advanceVoice(voice, block);
 }
 

@@ -44,7 +44,9 @@ void ParameterModel::getParameterDisplay(int32_t index, char* text) const {
     const SampleSlot& s = slots_[paramChannelOf(index)];
 
     switch (paramGroupOf(index)) {
-    case kParamVolume: AudioEffect::dB2string(s.volume.load(std::memory_order_relaxed), text); break;
+    case kParamVolume:
+        AudioEffect::dB2string(s.volume.load(std::memory_order_relaxed), text);
+        break;
     case kParamPan: {
         // The pan value lives in the program only; the display shows what the gains make.
         const float left = s.gainLeft.load(std::memory_order_relaxed);

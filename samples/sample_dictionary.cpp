@@ -52,9 +52,11 @@ bool fitsAnId(int64_t id) {
 
 DictionaryText findEntry(EntryKind kind, int32_t id) {
     platform::RegistryKey key;
-    if (!key.open(kKeyPath, platform::RegistryAccess::kRead)) return {{}, DictionaryFailure::kKeyNotOpened};
+    if (!key.open(kKeyPath, platform::RegistryAccess::kRead))
+        return {{}, DictionaryFailure::kKeyNotOpened};
     DictionaryText found;
-    const bool read = key.readValue(valueName(kind, id), found.text) && found.text.size() <= kMaxDataLength;
+    const bool read =
+        key.readValue(valueName(kind, id), found.text) && found.text.size() <= kMaxDataLength;
     key.close();
     if (!read) return {{}, DictionaryFailure::kValueNotRead};
     found.text.resize(std::strlen(found.text.c_str())); // the data is a zero-terminated text
@@ -66,7 +68,8 @@ DictionaryText findEntry(EntryKind kind, int32_t id) {
 DictionaryId addEntry(EntryKind kind, const std::string& text) {
     const std::string_view wanted(text.c_str()); // what would be written: the zero-terminated text
     platform::RegistryKey key;
-    if (!key.open(kKeyPath, platform::RegistryAccess::kStore)) return {1, DictionaryFailure::kNotStored};
+    if (!key.open(kKeyPath, platform::RegistryAccess::kStore))
+        return {1, DictionaryFailure::kNotStored};
 
     const char letter = letterOf(kind);
     std::optional<int32_t> equalId;

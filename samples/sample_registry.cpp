@@ -52,9 +52,7 @@ std::string lookupSampleLabel(int32_t labelId) { return lookup(EntryKind::kSampl
 
 int32_t storeSamplePath(const std::string& path) { return store(EntryKind::kSamplePath, path); }
 
-int32_t storeSampleLabel(const std::string& label) {
-    return store(EntryKind::kSampleLabel, label);
-}
+int32_t storeSampleLabel(const std::string& label) { return store(EntryKind::kSampleLabel, label); }
 
 bool ensureRegistryKey() {
     if (createDictionaryKey()) return true;

@@ -1,7 +1,7 @@
 #include "samples/sample_slot.h"
 
-#include "samples/audio_epoch.h"
 #include "platform/memory/sample_memory.h"
+#include "samples/audio_epoch.h"
 
 namespace tbx {
 

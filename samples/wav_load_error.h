@@ -10,11 +10,11 @@ struct WAVLoadError {
     int32_t code;
 };
 
-constexpr int32_t kWavLoaded = 0;     // no failure
-constexpr int32_t kWavOpenFailed = 1;  // "Could not open file:\n"
-constexpr int32_t kWavCorrupt = 2;     // "File seems corrupt:\n"
-constexpr int32_t kWavWrongFormat = 3; // "Wrong file format:\n"
-constexpr int32_t kWavMemoryFull = 4;  // "Sample memory full:\n"
+constexpr int32_t kWavLoaded = 0;       // no failure
+constexpr int32_t kWavOpenFailed = 1;   // "Could not open file:\n"
+constexpr int32_t kWavCorrupt = 2;      // "File seems corrupt:\n"
+constexpr int32_t kWavWrongFormat = 3;  // "Wrong file format:\n"
+constexpr int32_t kWavMemoryFull = 4;   // "Sample memory full:\n"
 constexpr int32_t kWavOtherFailure = 5; // "Error while loading file:\n", a failure of no step
 
 // The first line of the message box for a code; "Error while loading file:\n" for any other.

@@ -74,7 +74,8 @@ int32_t read8BitValues(RiffFile& file, const RiffChunk& data, int16_t* values, u
 
 void showLoadError(int32_t code, const char* path) {
     try {
-        const std::string message = std::string(wavLoadErrorText(code)) + (path != nullptr ? path : "");
+        const std::string message =
+            std::string(wavLoadErrorText(code)) + (path != nullptr ? path : "");
         platform::showErrorMessage("ERROR", message.c_str());
     } catch (...) {
         // Nothing leaves the reader, not even a failure to report a failure.

@@ -73,9 +73,7 @@ bool TamborixSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
     return programs.copyName(index, text);
 }
 
-bool TamborixSynth::copyProgram(int32_t destination) {
-    return programs.copyCurrentTo(destination);
-}
+bool TamborixSynth::copyProgram(int32_t destination) { return programs.copyCurrentTo(destination); }
 
 void TamborixSynth::setParameter(int32_t index, float value) {
     parameters.setParameter(index, value);

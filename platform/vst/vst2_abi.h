@@ -16,9 +16,9 @@
 struct AEffect;
 
 using audioMasterCallback = intptr_t(TBX_VSTCALL*)(AEffect* effect, int32_t opcode, int32_t index,
-                                                    intptr_t value, void* ptr, float opt);
+                                                   intptr_t value, void* ptr, float opt);
 using AEffectDispatcherProc = intptr_t(TBX_VSTCALL*)(AEffect* effect, int32_t opcode, int32_t index,
-                                                      intptr_t value, void* ptr, float opt);
+                                                     intptr_t value, void* ptr, float opt);
 using AEffectProcessProc = void(TBX_VSTCALL*)(AEffect* effect, float** inputs, float** outputs,
                                               int32_t sampleFrames);
 using AEffectProcessDoubleProc = void(TBX_VSTCALL*)(AEffect* effect, double** inputs,
@@ -47,15 +47,15 @@ struct AEffect {
     int32_t numParams;
     int32_t numInputs;
     int32_t numOutputs;
-    int32_t flags;                        // effFlags*
-    intptr_t reserved1;                   // the host's own; our test host keeps its pointer here
+    int32_t flags;      // effFlags*
+    intptr_t reserved1; // the host's own; our test host keeps its pointer here
     intptr_t reserved2;
     int32_t initialDelay;
     int32_t realQualities;
     int32_t offQualities;
     float ioRatio;
-    void* object;                         // the plug-in's own object
-    void* user;                           // free for the plug-in's user
+    void* object; // the plug-in's own object
+    void* user;   // free for the plug-in's user
     int32_t uniqueID;
     int32_t version;
     AEffectProcessProc processReplacing;
@@ -78,21 +78,21 @@ enum : int32_t {
 
 // Host -> plug-in dispatcher opcodes: index, value, ptr, opt -> return.
 enum : int32_t {
-    effOpen = 0,              // -> 0
-    effClose = 1,             // deletes the plug-in; the record is dead afterwards
-    effSetProgram = 2,        // value: program number
-    effGetProgram = 3,        // -> current program number
-    effSetProgramName = 4,    // ptr: text, at most 23 characters
-    effGetProgramName = 5,    // ptr: buffer of 24 bytes
-    effGetParamLabel = 6,     // index; ptr: text buffer
-    effGetParamDisplay = 7,   // index; ptr: text buffer
-    effGetParamName = 8,      // index; ptr: text buffer
-    effGetVu = 9,             // deprecated
-    effSetSampleRate = 10,    // opt: rate
-    effSetBlockSize = 11,     // value: frames
-    effMainsChanged = 12,     // value: 0 off (suspend), else on (resume)
-    effEditGetRect = 13,      // ptr: ERect** to fill -> 1 when given
-    effEditOpen = 14,         // ptr: parent window; value: host's display on X11 (or 0)
+    effOpen = 0,            // -> 0
+    effClose = 1,           // deletes the plug-in; the record is dead afterwards
+    effSetProgram = 2,      // value: program number
+    effGetProgram = 3,      // -> current program number
+    effSetProgramName = 4,  // ptr: text, at most 23 characters
+    effGetProgramName = 5,  // ptr: buffer of 24 bytes
+    effGetParamLabel = 6,   // index; ptr: text buffer
+    effGetParamDisplay = 7, // index; ptr: text buffer
+    effGetParamName = 8,    // index; ptr: text buffer
+    effGetVu = 9,           // deprecated
+    effSetSampleRate = 10,  // opt: rate
+    effSetBlockSize = 11,   // value: frames
+    effMainsChanged = 12,   // value: 0 off (suspend), else on (resume)
+    effEditGetRect = 13,    // ptr: ERect** to fill -> 1 when given
+    effEditOpen = 14,       // ptr: parent window; value: host's display on X11 (or 0)
     effEditClose = 15,
     effEditIdle = 19,         // the host's GUI thread, about every 40 ms
     effIdentify = 22,         // deprecated
@@ -115,26 +115,26 @@ enum : int32_t {
     effGetProductString = 48,    // ptr: 64-byte buffer -> 1
     effGetVendorVersion = 49,    // -> version
     effVendorSpecific = 50,
-    effCanDo = 51,               // ptr: text -> 1 yes, -1 no, 0 don't know
+    effCanDo = 51, // ptr: text -> 1 yes, -1 no, 0 don't know
     effGetTailSize = 52,
     effIdle = 53,
     effGetParameterProperties = 56, // index; ptr: properties -> 1 when filled
     effKeysRequired = 57,
-    effGetVstVersion = 58,          // -> version of the interface the plug-in speaks
+    effGetVstVersion = 58, // -> version of the interface the plug-in speaks
 };
 
 // Plug-in -> host callback opcodes.
 enum : int32_t {
-    audioMasterAutomate = 0,     // index: parameter; opt: value
-    audioMasterVersion = 1,      // -> host's interface version (0: too old)
+    audioMasterAutomate = 0, // index: parameter; opt: value
+    audioMasterVersion = 1,  // -> host's interface version (0: too old)
     audioMasterCurrentId = 2,
     audioMasterIdle = 3,
     audioMasterPinConnected = 4,
-    audioMasterWantMidi = 6,     // value: filter, 1 wants MIDI, 0 none
+    audioMasterWantMidi = 6, // value: filter, 1 wants MIDI, 0 none
     audioMasterGetTime = 7,
     audioMasterProcessEvents = 8,
     audioMasterIOChanged = 13,
-    audioMasterSizeWindow = 15,  // index: width; value: height
+    audioMasterSizeWindow = 15, // index: width; value: height
     audioMasterGetSampleRate = 16,
     audioMasterGetBlockSize = 17,
     audioMasterGetCurrentProcessLevel = 23,

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 class ProgramBank : public tbx::testing::TamborixTest {

@@ -2,10 +2,10 @@
 // names by id are looked up in the registry and loaded, and a program a host saved as
 // parameter values and names comes back sounding the same.
 #include "samples/sample_registry.h"
-#include "tests/support/wav_bytes.h"
 #include "tests/support/data_home.h"
 #include "tests/support/standard_error.h"
 #include "tests/support/tamborix_host.h"
+#include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -27,13 +27,16 @@ TEST(EventLists, FaultyListsArePassedOverAndTheirMidiStillPlays) {
     struct Case {
         const char* what;
         std::optional<std::vector<std::optional<VstMidiEvent>>> events; // none: a null list
-        int32_t numEvents; // as the list declares it; -1 for as many as it holds
+        int32_t numEvents;             // as the list declares it; -1 for as many as it holds
         std::vector<int32_t> sounding; // channels with a voice afterwards
     };
     const Case cases[] = {
         {"no list at all", std::nullopt, -1, {}},
         {"a list of null entries", {{std::nullopt, std::nullopt, std::nullopt}}, -1, {}},
-        {"null entries between notes", {{note(0), std::nullopt, note(1), std::nullopt}}, -1, {0, 1}},
+        {"null entries between notes",
+         {{note(0), std::nullopt, note(1), std::nullopt}},
+         -1,
+         {0, 1}},
         {"a null entry first", {{std::nullopt, note(3)}}, -1, {3}},
         {"an event of another type", {{sysEx, note(1)}}, -1, {1}},
         {"a count below zero", {{note(0)}}, -5, {}},
@@ -57,7 +60,8 @@ TEST(EventLists, FaultyListsArePassedOverAndTheirMidiStillPlays) {
 
         std::vector<int32_t> sounding;
         for (const tbx::Voice& voice : synth.voices)
-            if (voice.active.load()) sounding.push_back(static_cast<int32_t>(voice.slot - synth.slots));
+            if (voice.active.load())
+                sounding.push_back(static_cast<int32_t>(voice.slot - synth.slots));
         EXPECT_EQ(sounding, c.sounding) << c.what;
     }
 }

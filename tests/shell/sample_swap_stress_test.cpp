@@ -6,8 +6,8 @@
 #include "samples/sample_registry.h"
 #include "shell/tamborix_synth.h"
 #include "tests/support/message_log.h"
-#include "tests/support/wav_bytes.h"
 #include "tests/support/quiet_host.h"
+#include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
 

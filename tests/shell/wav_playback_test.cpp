@@ -1,8 +1,8 @@
 // A file read by the WAV reader, played by the synth as a host would drive it.
 #include "shell/tamborix_synth.h"
 #include "tests/support/message_log.h"
-#include "tests/support/wav_bytes.h"
 #include "tests/support/quiet_host.h"
+#include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
 

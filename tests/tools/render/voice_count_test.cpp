@@ -3,9 +3,9 @@
 #include "programs/parameter_index.h"
 #include "samples/sample_registry.h"
 #include "tests/support/data_home.h"
-#include "tests/support/wav_bytes.h"
 #include "tests/support/standard_error.h"
 #include "tests/support/tamborix_host.h"
+#include "tests/support/wav_bytes.h"
 #include "tools/render/voice_count.h"
 
 #include <gtest/gtest.h>
