@@ -1,7 +1,9 @@
 // libFuzzer target: arbitrary bytes as a WAV file, read twice into one slot (the second read
-// replaces the first). Besides the sanitizers it checks what every read must leave behind.
+// replaces the first), once silently and once with its message. Besides the sanitizers it
+// checks what every read must leave behind.
 #include "platform/dialogs/message_box.h"
 #include "samples/sample_slot.h"
+#include "samples/wav_load_error.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,28 +18,21 @@ namespace {
 
 std::string inputPath;
 int messages = 0;
+std::string lastMessage;
 
 void countMessage(void*, const char* caption, const char* text) {
     ++messages;
-    static const char* const kTexts[] = {"Could not open file:\n", "File seems corrupt:\n",
-                                         "Wrong file format:\n", "Sample memory full:\n",
-                                         "Error while loading file:\n"};
-    bool known = false;
-    for (const char* start : kTexts) {
-        if (text == std::string(start) + inputPath) known = true;
-    }
-    if (std::strcmp(caption, "ERROR") != 0 || !known) __builtin_trap();
+    lastMessage = text;
+    if (std::strcmp(caption, "ERROR") != 0) __builtin_trap();
 }
 
 void check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-void loadAndCheck(tbx::SampleSlot& slot) {
-    messages = 0;
-    const bool loaded = slot.loadWav(inputPath.c_str());
+// What every read leaves in the slot, loaded or not.
+void checkSlot(const tbx::SampleSlot& slot, bool loaded) {
     check(loaded == slot.loaded.load());
-    check(messages == (loaded ? 0 : 1));
     if (!loaded) return;
     check(slot.sampleDataOwned && slot.sampleData != nullptr && slot.sampleCount > 0);
     check(slot.channelCount == 1 || slot.channelCount == 2);
@@ -67,8 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ::close(fd);
     if (!written) return 0;
 
+    // The silent read answers a code of its own; loadWav, reading the same file again into
+    // the same slot, replaces what the first read left and shows that code's message once.
     tbx::SampleSlot slot;
-    loadAndCheck(slot);
-    loadAndCheck(slot);
+    const int32_t failure = slot.readWav(inputPath.c_str());
+    check(failure >= tbx::kWavLoaded && failure <= tbx::kWavOtherFailure);
+    checkSlot(slot, failure == tbx::kWavLoaded);
+
+    messages = 0;
+    const bool loaded = slot.loadWav(inputPath.c_str());
+    check(loaded == (failure == tbx::kWavLoaded));
+    checkSlot(slot, loaded);
+    check(messages == (loaded ? 0 : 1));
+    if (!loaded) check(lastMessage == std::string(tbx::wavLoadErrorText(failure)) + inputPath);
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/vst/vst2_abi.h"
 #include "programs/parameter_index.h"
-#include "tools/render/input_error.h"
+#include "tools/files/input_error.h"
 #include "tools/render/sample_check.h"
 
 #include <cmath>
@@ -33,9 +33,9 @@ void checkBankSamples(const ParameterBank& bank, const std::string& bankFile) {
         const std::string where = bankFile + ": channel " + std::to_string(c + 1) + ": ";
         std::string problem;
         const std::string path = registeredSamplePath(sampleId, &problem);
-        if (path.empty()) throw InputError(where + problem);
+        if (path.empty()) throw files::InputError(where + problem);
         const SampleFileCheck check = checkSampleFile(path);
-        if (!check.problem.empty()) throw InputError(where + path + ": " + check.problem);
+        if (!check.problem.empty()) throw files::InputError(where + path + ": " + check.problem);
     }
 }
 

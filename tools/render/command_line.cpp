@@ -1,6 +1,6 @@
 #include "tools/render/command_line.h"
 
-#include "tools/render/input_error.h"
+#include "tools/files/input_error.h"
 #include "tools/render/render_limits.h"
 
 #include <charconv>
@@ -20,8 +20,8 @@ template <typename Number> std::optional<Number> number(const std::string& text)
 int wholeOption(const std::string& option, const std::string& text, int low, int high) {
     std::optional<int> value = number<int>(text);
     if (!value || *value < low || *value > high)
-        throw InputError(option + " " + text + ": give a whole number from " + std::to_string(low) +
-                         " to " + std::to_string(high));
+        throw files::InputError(option + " " + text + ": give a whole number from " +
+                                std::to_string(low) + " to " + std::to_string(high));
     return *value;
 }
 
@@ -66,11 +66,11 @@ Options parseCommandLine(std::span<const char* const> arguments) {
         }
         auto value = [&]() -> std::string {
             if (attached) return *attached;
-            if (i + 1 >= arguments.size()) throw InputError(option + " needs a value");
+            if (i + 1 >= arguments.size()) throw files::InputError(option + " needs a value");
             return arguments[++i];
         };
         auto flag = [&] {
-            if (attached) throw InputError(option + " takes no value");
+            if (attached) throw files::InputError(option + " takes no value");
         };
         if (option == "-h" || option == "--help") {
             flag();
@@ -93,7 +93,7 @@ Options parseCommandLine(std::span<const char* const> arguments) {
             else if (format == "16")
                 options.format = SampleFormat::Pcm16;
             else
-                throw InputError("--format " + format + ": give float or 16");
+                throw files::InputError("--format " + format + ": give float or 16");
         } else if (option == "--rate") {
             options.sampleRate = wholeOption(option, value(), 1000, 768000);
         } else if (option == "--block") {
@@ -103,23 +103,25 @@ Options parseCommandLine(std::span<const char* const> arguments) {
             std::optional<double> seconds = number<double>(text);
             if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0 ||
                 *seconds > kLongestRenderSeconds)
-                throw InputError("--length " + text + ": give the seconds, 0 to 86400 (24 hours)");
+                throw files::InputError("--length " + text +
+                                        ": give the seconds, 0 to 86400 (24 hours)");
             options.lengthSeconds = *seconds;
         } else if (option == "--bank") {
             options.bankIn = value();
         } else if (option == "--save-bank") {
             options.bankOut = value();
         } else {
-            throw InputError("unknown option " + std::string(arguments[i]) + " (see --help)");
+            throw files::InputError("unknown option " + std::string(arguments[i]) +
+                                    " (see --help)");
         }
     }
     if (options.help) return options;
     if (options.midi.empty() && options.output.empty()) {
-        if (options.bankOut.empty()) throw InputError("give --midi and -o (see --help)");
+        if (options.bankOut.empty()) throw files::InputError("give --midi and -o (see --help)");
     } else if (options.midi.empty()) {
-        throw InputError("-o needs a MIDI file to render: give --midi");
+        throw files::InputError("-o needs a MIDI file to render: give --midi");
     } else if (options.output.empty()) {
-        throw InputError("--midi needs an output file: give -o");
+        throw files::InputError("--midi needs an output file: give -o");
     }
     return options;
 }

@@ -1,7 +1,7 @@
 #include "tools/render/fxb_bank.h"
 
 #include "platform/vst/vst2_abi.h"
-#include "tools/render/input_error.h"
+#include "tools/files/input_error.h"
 
 #include <bit>
 #include <cmath>
@@ -101,37 +101,39 @@ std::vector<uint8_t> encodeBank(const ParameterBank& bank) {
 
 ParameterBank decodeBank(std::span<const uint8_t> bytes) {
     Reader in(bytes);
-    if (!in.has(12)) throw InputError("is too short to be a bank file");
+    if (!in.has(12)) throw files::InputError("is too short to be a bank file");
     const int32_t magic = in.word();
     const int32_t byteSize = in.word();
     const int32_t kind = in.word();
-    if (magic != kChunkMagic) throw InputError("is not a VST bank file (no 'CcnK' header)");
+    if (magic != kChunkMagic) throw files::InputError("is not a VST bank file (no 'CcnK' header)");
     if (kind == kChunkBankMagic)
-        throw InputError("holds a plug-in's own data chunk ('FBCh'), not parameter values");
+        throw files::InputError("holds a plug-in's own data chunk ('FBCh'), not parameter values");
     if (kind == kProgramMagic || kind == kChunkProgramMagic)
-        throw InputError("is a single program (.fxp), not a bank");
-    if (kind != kBankMagic) throw InputError("is not a parameter bank (no 'FxBk')");
+        throw files::InputError("is a single program (.fxp), not a bank");
+    if (kind != kBankMagic) throw files::InputError("is not a parameter bank (no 'FxBk')");
     if (byteSize < 0 || static_cast<std::size_t>(byteSize) + 8 > bytes.size())
-        throw InputError("is cut short: its header promises " + std::to_string(byteSize + 8LL) +
-                         " bytes, the file has " + std::to_string(bytes.size()));
-    if (!in.has(kBankHeaderSize - 12)) throw InputError("is cut short inside its header");
+        throw files::InputError("is cut short: its header promises " +
+                                std::to_string(byteSize + 8LL) + " bytes, the file has " +
+                                std::to_string(bytes.size()));
+    if (!in.has(kBankHeaderSize - 12)) throw files::InputError("is cut short inside its header");
 
     ParameterBank bank;
     const int32_t version = in.word();
     if (version != 1 && version != 2)
-        throw InputError("has bank version " + std::to_string(version) + "; 1 and 2 are known");
+        throw files::InputError("has bank version " + std::to_string(version) +
+                                "; 1 and 2 are known");
     bank.pluginId = in.word();
     bank.pluginVersion = in.word();
     const int32_t programCount = in.word();
     const int32_t current = in.word();
     in.skip(124);
     if (programCount < 1 || programCount > 4096)
-        throw InputError("claims " + std::to_string(programCount) + " programs");
+        throw files::InputError("claims " + std::to_string(programCount) + " programs");
     bank.currentProgram = version == 2 && current >= 0 && current < programCount ? current : 0;
 
     for (int32_t p = 0; p < programCount; ++p) {
         const std::string where = "program " + std::to_string(p + 1);
-        if (!in.has(kProgramHeaderSize)) throw InputError("is cut short at " + where);
+        if (!in.has(kProgramHeaderSize)) throw files::InputError("is cut short at " + where);
         const int32_t programMagic = in.word();
         const int32_t programSize = in.word();
         const int32_t programKind = in.word();
@@ -140,25 +142,26 @@ ParameterBank decodeBank(std::span<const uint8_t> bytes) {
         in.skip(4); // the plug-in's version again
         const int32_t valueCount = in.word();
         if (programMagic != kChunkMagic || programKind != kProgramMagic)
-            throw InputError("is damaged: " + where + " has no 'CcnK' / 'FxCk' header");
+            throw files::InputError("is damaged: " + where + " has no 'CcnK' / 'FxCk' header");
         if (programId != bank.pluginId)
-            throw InputError("is damaged: " + where + " belongs to plug-in " +
-                             pluginIdText(programId) + ", the bank to " +
-                             pluginIdText(bank.pluginId));
+            throw files::InputError("is damaged: " + where + " belongs to plug-in " +
+                                    pluginIdText(programId) + ", the bank to " +
+                                    pluginIdText(bank.pluginId));
         if (valueCount < 0 || valueCount > 65536 ||
             programSize != static_cast<int32_t>(kProgramHeaderSize - 8) + 4 * valueCount)
-            throw InputError("is damaged: " + where + " has a wrong size");
+            throw files::InputError("is damaged: " + where + " has a wrong size");
         if (p > 0 && static_cast<std::size_t>(valueCount) != bank.programs[0].values.size())
-            throw InputError("is damaged: its programs hold different numbers of values");
+            throw files::InputError("is damaged: its programs hold different numbers of values");
         BankProgram program;
         program.name = in.text(kNameFieldSize);
         if (!in.has(4 * static_cast<std::size_t>(valueCount)))
-            throw InputError("is cut short in " + where);
+            throw files::InputError("is cut short in " + where);
         program.values.resize(static_cast<std::size_t>(valueCount));
         for (float& value : program.values) {
             value = in.real();
             if (!std::isfinite(value))
-                throw InputError("is damaged: " + where + " holds a value that is not a number");
+                throw files::InputError("is damaged: " + where +
+                                        " holds a value that is not a number");
         }
         bank.programs.push_back(std::move(program));
     }

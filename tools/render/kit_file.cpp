@@ -1,8 +1,8 @@
 #include "tools/render/kit_file.h"
 
 #include "engine/capacities.h"
-#include "tools/render/file_bytes.h"
-#include "tools/render/input_error.h"
+#include "tools/files/file_bytes.h"
+#include "tools/files/input_error.h"
 
 #include <algorithm>
 #include <charconv>
@@ -170,16 +170,16 @@ Kit parseKit(std::string_view text, const std::string& kitFile) {
             first = lineNumber;
             kit.channels.push_back(std::move(channel));
         } catch (const LineError& error) {
-            throw InputError(kitLinePrefix(kitFile, lineNumber) + error.problem);
+            throw files::InputError(kitLinePrefix(kitFile, lineNumber) + error.problem);
         }
         if (end == text.size()) break;
     }
-    if (kit.channels.empty()) throw fileError(kitFile, "names no channel");
+    if (kit.channels.empty()) throw files::fileError(kitFile, "names no channel");
     return kit;
 }
 
 Kit readKitFile(const std::string& kitFile) {
-    const std::vector<uint8_t> bytes = readFileBytes(kitFile);
+    const std::vector<uint8_t> bytes = files::readFileBytes(kitFile);
     return parseKit(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                     kitFile);
 }

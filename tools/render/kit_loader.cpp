@@ -2,7 +2,7 @@
 
 #include "programs/parameter_index.h"
 #include "samples/sample_registry.h"
-#include "tools/render/input_error.h"
+#include "tools/files/input_error.h"
 #include "tools/render/sample_check.h"
 
 namespace tbx::render {
@@ -21,9 +21,9 @@ int32_t storeChecked(const KitChannel& channel, const std::string& kitFile, bool
     // The registry shows its own message when it cannot store; make sure of it here.
     const std::string kept = path ? lookupSamplePath(id) : lookupSampleLabel(id);
     if (kept != text)
-        throw InputError(kitLinePrefix(kitFile, channel.line) +
-                         "the sample path registry did not keep " +
-                         (path ? "the path " : "the label ") + text);
+        throw files::InputError(kitLinePrefix(kitFile, channel.line) +
+                                "the sample path registry did not keep " +
+                                (path ? "the path " : "the label ") + text);
     return id;
 }
 
@@ -38,9 +38,10 @@ void checkKitSamples(const Kit& kit) {
     for (const KitChannel& channel : kit.channels) {
         const std::string where = kitLinePrefix(kit.file, channel.line) + channel.pathAsWritten;
         if (channel.path.string().size() > kMaxRegistryText)
-            throw InputError(where + ": the path is longer than the registry keeps (511 bytes)");
+            throw files::InputError(where +
+                                    ": the path is longer than the registry keeps (511 bytes)");
         const SampleFileCheck check = checkSampleFile(channel.path);
-        if (!check.problem.empty()) throw InputError(where + ": " + check.problem);
+        if (!check.problem.empty()) throw files::InputError(where + ": " + check.problem);
     }
 }
 

@@ -1,6 +1,6 @@
 // tbx-render: plays a Standard MIDI File through a VST 2 instrument into a WAV file.
+#include "tools/files/input_error.h"
 #include "tools/render/command_line.h"
-#include "tools/render/input_error.h"
 #include "tools/render/render_job.h"
 
 #include <atomic>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     Options options;
     try {
         options = parseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
-    } catch (const InputError& error) {
+    } catch (const tbx::files::InputError& error) {
         std::fprintf(stderr, "tbx-render: %s\n", error.what());
         return kBadInput;
     }
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         const std::string summary = runRenderJob(options, &interrupted);
         std::fputs(summary.c_str(), stdout);
         return 0;
-    } catch (const InputError& error) {
+    } catch (const tbx::files::InputError& error) {
         std::fprintf(stderr, "tbx-render: %s\n", error.what());
         return kBadInput;
     } catch (const std::exception& error) {

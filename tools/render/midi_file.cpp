@@ -1,7 +1,7 @@
 #include "tools/render/midi_file.h"
 
-#include "tools/render/file_bytes.h"
-#include "tools/render/input_error.h"
+#include "tools/files/file_bytes.h"
+#include "tools/files/input_error.h"
 #include "tools/render/render_limits.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ class TrackReader {
 
   private:
     [[noreturn]] void fail(const std::string& problem) const {
-        throw InputError("track " + std::to_string(track_ + 1) + " " + problem);
+        throw files::InputError("track " + std::to_string(track_ + 1) + " " + problem);
     }
     void need(std::size_t count) const {
         if (data_.size() - at_ < count) fail("ends in the middle of an event");
@@ -115,11 +115,11 @@ class Clock {
             const int framesPerSecond = -static_cast<int8_t>(division >> 8);
             const int ticksPerFrame = division & 0xFF;
             if (framesPerSecond <= 0 || ticksPerFrame == 0)
-                throw InputError("the header's time division is not valid");
+                throw files::InputError("the header's time division is not valid");
             const double fps = framesPerSecond == 29 ? 29.97 : framesPerSecond;
             smpteSecondsPerTick_ = 1.0 / (fps * ticksPerFrame);
         } else {
-            if (division == 0) throw InputError("the header gives 0 ticks per quarter note");
+            if (division == 0) throw files::InputError("the header gives 0 ticks per quarter note");
             ticksPerQuarter_ = division;
         }
         std::stable_sort(
@@ -157,32 +157,35 @@ class Clock {
 
 MidiSong parseMidiFile(std::span<const uint8_t> bytes) {
     if (bytes.size() < 14 || bigEndian(bytes, 0, 4) != 0x4D546864) // "MThd"
-        throw InputError("is not a Standard MIDI File (no MThd header)");
+        throw files::InputError("is not a Standard MIDI File (no MThd header)");
     const uint32_t headerLength = bigEndian(bytes, 4, 4);
     if (headerLength < 6 || headerLength > bytes.size() - 8)
-        throw InputError("has a damaged header");
+        throw files::InputError("has a damaged header");
     MidiSong song;
     song.format = static_cast<int>(bigEndian(bytes, 8, 2));
     const int declaredTracks = static_cast<int>(bigEndian(bytes, 10, 2));
     const auto division = static_cast<uint16_t>(bigEndian(bytes, 12, 2));
     if (song.format == 2)
-        throw InputError("is a format 2 file (independent patterns); formats 0 and 1 are played");
-    if (song.format > 2) throw InputError("has unknown format " + std::to_string(song.format));
-    if (declaredTracks == 0) throw InputError("holds no track");
+        throw files::InputError(
+            "is a format 2 file (independent patterns); formats 0 and 1 are played");
+    if (song.format > 2)
+        throw files::InputError("has unknown format " + std::to_string(song.format));
+    if (declaredTracks == 0) throw files::InputError("holds no track");
 
     std::vector<TickedMessage> ticked;
     std::vector<TempoChange> tempos;
     std::size_t at = 8 + headerLength;
     while (song.trackCount < declaredTracks) {
         if (bytes.size() - at < 8)
-            throw InputError("ends before track " + std::to_string(song.trackCount + 1));
+            throw files::InputError("ends before track " + std::to_string(song.trackCount + 1));
         const uint32_t type = bigEndian(bytes, at, 4);
         const uint32_t length = bigEndian(bytes, at + 4, 4);
         at += 8;
         if (length > bytes.size() - at)
-            throw InputError(type == 0x4D54726B
-                                 ? "track " + std::to_string(song.trackCount + 1) + " is cut short"
-                                 : "ends inside a chunk");
+            throw files::InputError(type == 0x4D54726B
+                                        ? "track " + std::to_string(song.trackCount + 1) +
+                                              " is cut short"
+                                        : "ends inside a chunk");
         if (type == 0x4D54726B) { // "MTrk"; chunks of other types are passed over
             TrackReader(bytes.subspan(at, length), song.trackCount).read(ticked, tempos);
             ++song.trackCount;
@@ -206,18 +209,18 @@ MidiSong parseMidiFile(std::span<const uint8_t> bytes) {
     if (!song.messages.empty() && song.messages.back().seconds > kLongestRenderSeconds) {
         char hours[32];
         std::snprintf(hours, sizeof hours, "%.1f", song.messages.back().seconds / 3600.0);
-        throw InputError(std::string("its last event comes ") + hours +
-                         " hours in; at most 24 hours are rendered");
+        throw files::InputError(std::string("its last event comes ") + hours +
+                                " hours in; at most 24 hours are rendered");
     }
     return song;
 }
 
 MidiSong readMidiFile(const std::string& path) {
-    const std::vector<uint8_t> bytes = readFileBytes(path);
+    const std::vector<uint8_t> bytes = files::readFileBytes(path);
     try {
         return parseMidiFile(bytes);
-    } catch (const InputError& error) {
-        throw fileError(path, error.what());
+    } catch (const files::InputError& error) {
+        throw files::fileError(path, error.what());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "tools/render/plugin_bank.h"
 
-#include "tools/render/file_bytes.h"
-#include "tools/render/input_error.h"
+#include "tools/files/file_bytes.h"
+#include "tools/files/input_error.h"
 
 namespace tbx::render {
 
@@ -27,15 +27,17 @@ ParameterBank takeBank(host::PluginInstance& plugin) {
 void putBank(host::PluginInstance& plugin, const ParameterBank& bank) {
     AEffect* effect = plugin.effect();
     if (bank.pluginId != effect->uniqueID)
-        throw InputError("was saved from another plug-in (id " + pluginIdText(bank.pluginId) +
-                         ", this one is " + pluginIdText(effect->uniqueID) + ")");
+        throw files::InputError("was saved from another plug-in (id " +
+                                pluginIdText(bank.pluginId) + ", this one is " +
+                                pluginIdText(effect->uniqueID) + ")");
     if (bank.programs.size() > static_cast<std::size_t>(effect->numPrograms))
-        throw InputError("holds " + std::to_string(bank.programs.size()) +
-                         " programs, the plug-in has " + std::to_string(effect->numPrograms));
+        throw files::InputError("holds " + std::to_string(bank.programs.size()) +
+                                " programs, the plug-in has " +
+                                std::to_string(effect->numPrograms));
     if (bank.programs[0].values.size() != static_cast<std::size_t>(effect->numParams))
-        throw InputError("holds " + std::to_string(bank.programs[0].values.size()) +
-                         " parameters per program, the plug-in has " +
-                         std::to_string(effect->numParams));
+        throw files::InputError("holds " + std::to_string(bank.programs[0].values.size()) +
+                                " parameters per program, the plug-in has " +
+                                std::to_string(effect->numParams));
     for (std::size_t p = 0; p < bank.programs.size(); ++p) {
         const BankProgram& program = bank.programs[p];
         plugin.dispatch(effSetProgram, 0, static_cast<intptr_t>(p));
@@ -49,16 +51,16 @@ void putBank(host::PluginInstance& plugin, const ParameterBank& bank) {
 }
 
 ParameterBank readBankFile(const std::string& path) {
-    const std::vector<uint8_t> bytes = readFileBytes(path);
+    const std::vector<uint8_t> bytes = files::readFileBytes(path);
     try {
         return decodeBank(bytes);
-    } catch (const InputError& error) {
-        throw fileError(path, error.what());
+    } catch (const files::InputError& error) {
+        throw files::fileError(path, error.what());
     }
 }
 
 void writeBankFile(const std::string& path, const ParameterBank& bank) {
-    writeFileAtomically(path, encodeBank(bank));
+    files::writeFileAtomically(path, encodeBank(bank));
 }
 
 } // namespace tbx::render

@@ -1,7 +1,7 @@
 #include "tools/render/render_job.h"
 
+#include "tools/files/input_error.h"
 #include "tools/render/bank_samples.h"
-#include "tools/render/input_error.h"
 #include "tools/render/kit_loader.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/output_stage.h"
@@ -31,10 +31,10 @@ std::vector<std::string> pairNames(const AEffect* effect) {
 std::shared_ptr<host::PluginLibrary> openPlugin(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
-        throw fileError(path, "no such plug-in file (build it with make, or give --plugin)");
+        throw files::fileError(path, "no such plug-in file (build it with make, or give --plugin)");
     std::string error;
     auto library = host::PluginLibrary::open(path, &error);
-    if (!library) throw fileError(path, "cannot be loaded as a VST 2 plug-in: " + error);
+    if (!library) throw files::fileError(path, "cannot be loaded as a VST 2 plug-in: " + error);
     return library;
 }
 
@@ -69,13 +69,13 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
     hostOptions.blockSize = options.blockSize;
     host::PluginInstance plugin(library, hostOptions);
     AEffect* effect = plugin.effect();
-    if (effect == nullptr) throw fileError(pluginPath, "the plug-in refused to start");
+    if (effect == nullptr) throw files::fileError(pluginPath, "the plug-in refused to start");
     if (effect->processReplacing == nullptr || !(effect->flags & effFlagsCanReplacing))
-        throw fileError(pluginPath, "the plug-in cannot render with processReplacing");
-    if (effect->numOutputs < 1) throw fileError(pluginPath, "the plug-in has no outputs");
+        throw files::fileError(pluginPath, "the plug-in cannot render with processReplacing");
+    if (effect->numOutputs < 1) throw files::fileError(pluginPath, "the plug-in has no outputs");
     if (kit && !isTamborix(effect))
-        throw fileError(options.kit, "a kit fills Tamborix's channels, and " + pluginPath +
-                                         " is another plug-in");
+        throw files::fileError(options.kit, "a kit fills Tamborix's channels, and " + pluginPath +
+                                                " is another plug-in");
 
     RenderSettings settings;
     settings.sampleRate = options.sampleRate;
@@ -93,8 +93,8 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
     if (bankIn) {
         try {
             putBank(plugin, *bankIn);
-        } catch (const InputError& error) {
-            throw fileError(options.bankIn, error.what());
+        } catch (const files::InputError& error) {
+            throw files::fileError(options.bankIn, error.what());
         }
     }
     if (kit) loadKit(plugin, *kit);
@@ -116,7 +116,8 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
         [&](int64_t done, int64_t expected) { bar.show(done, expected, options.sampleRate); });
     bar.clear();
     plugin.dispatch(effMainsChanged, 0, 0);
-    if (result.interrupted) throw InputError("interrupted; " + options.output + " was not written");
+    if (result.interrupted)
+        throw files::InputError("interrupted; " + options.output + " was not written");
     output->commit();
 
     RenderFacts facts;

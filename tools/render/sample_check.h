@@ -1,6 +1,6 @@
 // Sample files checked as the plug-in will take them: through its own sample path
-// registry and its own WAV reader, whose messages are caught here instead of shown,
-// so that the tool can name the kit line or bank channel they belong to.
+// registry and its own WAV reader, which answer what went wrong as a code instead of
+// showing a message, so that the tool can name the kit line or bank channel it belongs to.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,10 @@
 namespace tbx::render {
 
 struct SampleFileCheck {
-    std::string problem; // empty when the plug-in loads the file
-    int64_t frames = 0;  // the frames it plays, when it loads the file
+    std::string problem;   // empty when the plug-in loads the file
+    int64_t frames = 0;    // the frames it plays, when it loads the file
+    uint32_t channels = 0; // 1 mono, 2 stereo, when it loads the file
+    uint32_t values = 0;   // 16-bit values in all, when it loads the file
 };
 
 // control: reads the whole file with the plug-in's reader, then lets it go.

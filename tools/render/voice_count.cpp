@@ -1,83 +1,55 @@
 #include "tools/render/voice_count.h"
 
+#include "engine/voice_block.h"
 #include "programs/parameter_index.h"
 #include "tools/render/sample_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace tbx::render {
 
-VoiceCount::VoiceCount(std::vector<CountedChannel> channels) : channels_(std::move(channels)) {}
-
-int VoiceCount::findFree(int from) const {
-    while (from < kNumVoices && voices_[from].active)
-        ++from;
-    return from;
-}
-
-void VoiceCount::noteOn(int& search, uint8_t note, int32_t delta) {
-    for (int c = 0; c < static_cast<int>(channels_.size()); ++c) {
-        const CountedChannel& channel = channels_[static_cast<std::size_t>(c)];
-        if (!channel.loaded || (channel.rootFwd != note && channel.rootRvs != note)) continue;
-        Counted& voice = voices_[search];
-        voice = Counted{true, c, channel.frames, delta, false, 0};
-        if (channel.muteGroup != 0) {
-            for (Counted& other : voices_) {
-                if (&other == &voice || !other.active) continue;
-                if (channels_[static_cast<std::size_t>(other.channel)].muteGroup !=
-                    channel.muteGroup)
-                    continue;
-                other.stopDelta = delta;
-                other.stopPending = true;
-            }
-        }
-        search = findFree(search);
-        if (search >= kNumVoices) return;
+VoiceCount::VoiceCount(const std::vector<CountedChannel>& channels)
+    : engine_(std::make_unique<Engine>()) {
+    for (std::size_t c = 0; c < channels.size() && c < std::size(engine_->slots); ++c) {
+        const CountedChannel& channel = channels[c];
+        SampleSlot& slot = engine_->slots[c];
+        slot.rootFwd.store(channel.rootFwd, std::memory_order_relaxed);
+        slot.rootRvs.store(channel.rootRvs, std::memory_order_relaxed);
+        slot.muteGroup.store(channel.muteGroup, std::memory_order_relaxed);
+        slot.channelCount = channel.channels;
+        // The reader's slots count their values in 32 bits; it refuses longer files.
+        slot.sampleCount = static_cast<uint32_t>(
+            std::clamp<int64_t>(channel.frames * channel.channels, 0, UINT32_MAX));
+        slot.loaded.store(channel.loaded && slot.sampleCount > 0, std::memory_order_release);
     }
 }
 
 void VoiceCount::block(std::span<const VstMidiEvent> events, int32_t frames) {
-    int search = 0;
-    for (const VstMidiEvent& event : events) {
-        search = findFree(search);
-        if (search >= kNumVoices) break;
-        const auto status = static_cast<uint8_t>(event.midiData[0]) & 0xF0;
-        const auto data1 = static_cast<uint8_t>(event.midiData[1]);
-        const auto data2 = static_cast<uint8_t>(event.midiData[2]);
-        if (status == 0x90 && (data2 & 0x7F) != 0) noteOn(search, data1 & 0x7F, event.deltaFrames);
-        if (status == 0xB0 && data1 == 126)
-            for (Counted& voice : voices_)
-                voice.active = false;
-    }
+    VoicePool& voices = engine_->voices;
+    voices.beginEvents();
+    for (const VstMidiEvent& event : events)
+        voices.midiMessage(event.deltaFrames, static_cast<uint8_t>(event.midiData[0]),
+                           static_cast<uint8_t>(event.midiData[1]),
+                           static_cast<uint8_t>(event.midiData[2]));
 
-    if (frames <= 0) return;
-    startsAndEnds_.assign(static_cast<std::size_t>(frames) + 1, 0);
-    for (Counted& voice : voices_) {
-        if (!voice.active) continue;
-        const auto unsignedFrames = static_cast<uint32_t>(frames);
-        int64_t start =
-            static_cast<uint32_t>(voice.startDelta) < unsignedFrames ? voice.startDelta : 0;
-        voice.startDelta = 0;
-        int64_t count = frames - start;
-        if (voice.stopPending) {
-            const int64_t stop =
-                static_cast<uint32_t>(voice.stopDelta) < unsignedFrames ? voice.stopDelta : 0;
-            count = std::max<int64_t>(stop - start, 0);
-            voice.active = false;
-            voice.stopPending = false;
-        }
-        if (count >= voice.remaining) {
-            count = voice.remaining;
-            voice.active = false;
-        }
-        voice.remaining -= count;
-        if (count == 0) continue;
-        ++startsAndEnds_[static_cast<std::size_t>(start)];
-        --startsAndEnds_[static_cast<std::size_t>(start + count)];
+    const uint32_t blockFrames = frames > 0 ? static_cast<uint32_t>(frames) : 0;
+    startsAndEnds_.assign(std::size_t{blockFrames} + 1, 0);
+    for (int32_t index = 0;; ++index) {
+        voices.findActiveVoice(index);
+        if (index >= kNumVoices) break;
+        Voice& voice = voices[index];
+        const VoiceBlock played = planVoiceBlock(voice, blockFrames);
+        advanceVoice(voice, played);
+        if (played.ends) voice.active.store(false, std::memory_order_relaxed);
+        if (played.count == 0) continue;
+        ++startsAndEnds_[played.start];
+        --startsAndEnds_[played.start + played.count];
     }
     int sounding = 0;
-    for (int32_t f = 0; f < frames; ++f) {
-        sounding += startsAndEnds_[static_cast<std::size_t>(f)];
+    for (uint32_t f = 0; f < blockFrames; ++f) {
+        sounding += startsAndEnds_[f];
         most_ = std::max(most_, sounding);
     }
 }
@@ -101,6 +73,7 @@ std::vector<CountedChannel> channelsOfCurrentProgram(host::PluginInstance& plugi
         const SampleFileCheck check = checkSampleFile(path);
         channel.loaded = check.problem.empty();
         channel.frames = check.frames;
+        channel.channels = check.channels != 0 ? check.channels : 1;
     }
     return channels;
 }

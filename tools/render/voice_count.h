@@ -1,13 +1,16 @@
-// Counts the voices sounding at once, which no host call reveals: the events of
-// each block are played against the channels by the instrument's own voice rules
-// (64 voices taken in order, no stealing, one-shot samples, mute groups cut off,
-// controller 126 silences), one frame of sample per frame of output.
+// Counts the voices sounding at once, which no host call reveals: the events of each
+// block are played into the instrument's own voice pool, over slots that hold the
+// channels' settings and sample lengths, and each voice's frames of the block are
+// settled by the renderer's own rules, without mixing.
 #pragma once
 
 #include "engine/capacities.h"
+#include "engine/voice_pool.h"
+#include "samples/sample_slot.h"
 #include "tools/vsthost/plugin_host.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,12 +21,13 @@ struct CountedChannel {
     int32_t rootFwd = 0;
     int32_t rootRvs = 0;
     int32_t muteGroup = 0;
-    int64_t frames = 0; // sample frames
+    int64_t frames = 0;    // sample frames
+    uint32_t channels = 1; // 1 mono, 2 stereo
 };
 
 class VoiceCount {
   public:
-    explicit VoiceCount(std::vector<CountedChannel> channels);
+    explicit VoiceCount(const std::vector<CountedChannel>& channels);
 
     // The block's events as processEvents gets them, then the block's frames.
     void block(std::span<const VstMidiEvent> events, int32_t frames);
@@ -31,20 +35,14 @@ class VoiceCount {
     int mostAtOnce() const { return most_; }
 
   private:
-    struct Counted {
-        bool active = false;
-        int channel = 0;
-        int64_t remaining = 0; // frames still to play
-        int32_t startDelta = 0;
-        bool stopPending = false;
-        int32_t stopDelta = 0;
+    // The slots and the pool, as the instrument holds them; the slots hold no sample data,
+    // which nothing here reads.
+    struct Engine {
+        SampleSlot slots[kNumChannels];
+        VoicePool voices{slots};
     };
 
-    void noteOn(int& search, uint8_t note, int32_t delta);
-    int findFree(int from) const;
-
-    std::vector<CountedChannel> channels_;
-    Counted voices_[kNumVoices];
+    std::unique_ptr<Engine> engine_;
     std::vector<int> startsAndEnds_; // per frame of the block: voices starting minus ending
     int most_ = 0;
 };

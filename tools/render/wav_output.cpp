@@ -1,7 +1,7 @@
 #include "tools/render/wav_output.h"
 
-#include "tools/render/file_bytes.h"
-#include "tools/render/input_error.h"
+#include "tools/files/file_bytes.h"
+#include "tools/files/input_error.h"
 
 #include <cerrno>
 #include <cmath>
@@ -34,7 +34,7 @@ int16_t toPcm16(float value, bool* clipped) {
 
 WavOutput::WavOutput(const std::string& path, int channels, int sampleRate, SampleFormat format,
                      int64_t mostFrames)
-    : path_(path), target_(outputTarget(path)), partial_(partialNameFor(target_)),
+    : path_(path), target_(files::outputTarget(path)), partial_(files::partialNameFor(target_)),
       channels_(channels), format_(format), rf64_(needsRf64(mostFrames, channels, format)) {
     SF_INFO info{};
     info.samplerate = sampleRate;
@@ -45,7 +45,7 @@ WavOutput::WavOutput(const std::string& path, int channels, int sampleRate, Samp
     file_ = sf_open(partial_.c_str(), SFM_WRITE, &info);
     if (file_ == nullptr) {
         const std::string why = errno != 0 ? std::strerror(errno) : sf_strerror(nullptr);
-        throw fileError(path, "cannot be written: " + why);
+        throw files::fileError(path, "cannot be written: " + why);
     }
     // A render that could have been long but was not becomes a WAV file, which more
     // readers know than RF64; where libsndfile will not, it stays RF64.
@@ -61,7 +61,7 @@ void WavOutput::fail(const std::string& problem) {
     sf_close(file_);
     file_ = nullptr;
     std::remove(partial_.c_str());
-    throw fileError(path_, problem);
+    throw files::fileError(path_, problem);
 }
 
 void WavOutput::write(const float* interleaved, int64_t frames) {
@@ -90,13 +90,13 @@ void WavOutput::commit() {
     if (sf_close(file_) != 0) {
         file_ = nullptr;
         std::remove(partial_.c_str());
-        throw fileError(path_, "cannot be written to the end");
+        throw files::fileError(path_, "cannot be written to the end");
     }
     file_ = nullptr;
     if (std::rename(partial_.c_str(), target_.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         std::remove(partial_.c_str());
-        throw fileError(path_, "cannot be given its name: " + why);
+        throw files::fileError(path_, "cannot be given its name: " + why);
     }
     committed_ = true;
 }

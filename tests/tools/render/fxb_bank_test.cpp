@@ -1,6 +1,6 @@
 #include "tests/tools/render/midi_bytes.h"
+#include "tools/files/input_error.h"
 #include "tools/render/fxb_bank.h"
-#include "tools/render/input_error.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 
 using namespace tbx::testing;
+using tbx::files::InputError;
 using tbx::render::BankProgram;
 using tbx::render::decodeBank;
 using tbx::render::encodeBank;
-using tbx::render::InputError;
 using tbx::render::ParameterBank;
 
 namespace {
@@ -112,7 +112,7 @@ TEST(FxbBank, ShortDamagedAndForeignFilesAreRefused) {
         try {
             decodeBank(broken.bytes);
             ADD_FAILURE() << broken.what << ": accepted";
-        } catch (const InputError& error) {
+        } catch (const tbx::files::InputError& error) {
             EXPECT_NE(std::string(error.what()).find(broken.message), std::string::npos)
                 << broken.what << ": " << error.what();
         }
@@ -135,14 +135,14 @@ TEST(FxbBank, ProgramsWithDifferentValueCountsAreRefused) {
         {
             try {
                 decodeBank(mixed);
-            } catch (const InputError& error) {
+            } catch (const tbx::files::InputError& error) {
                 EXPECT_NE(std::string(error.what()).find("different numbers of values"),
                           std::string::npos)
                     << error.what();
                 throw;
             }
         },
-        InputError);
+        tbx::files::InputError);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tools/render/input_error.h"
+#include "tools/files/input_error.h"
 #include "tools/render/kit_file.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-using tbx::render::InputError;
+using tbx::files::InputError;
 using tbx::render::Kit;
 using tbx::render::labelFromFileName;
 using tbx::render::parseKit;
@@ -107,7 +107,7 @@ TEST(KitFile, BadLinesAreRefusedNamingTheLine) {
         try {
             parseKit(text, "kit.txt");
             ADD_FAILURE() << bad.text << ": accepted";
-        } catch (const InputError& error) {
+        } catch (const tbx::files::InputError& error) {
             const std::string expected = std::string("kit.txt:2: ") + bad.message;
             EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
         }
@@ -118,13 +118,13 @@ TEST(KitFile, AChannelNamedTwiceOrNoChannelAtAllIsRefused) {
     try {
         parseKit("7 a.wav\n# x\n7 b.wav\n", "kit.txt");
         ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
+    } catch (const tbx::files::InputError& error) {
         EXPECT_STREQ(error.what(), "kit.txt:3: channel 7 is already set on line 1");
     }
     try {
         parseKit("# only comments\n\n", "kit.txt");
         ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
+    } catch (const tbx::files::InputError& error) {
         EXPECT_STREQ(error.what(), "kit.txt: names no channel");
     }
 }

@@ -1,5 +1,5 @@
 #include "tests/tools/render/midi_bytes.h"
-#include "tools/render/input_error.h"
+#include "tools/files/input_error.h"
 #include "tools/render/midi_file.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 using namespace tbx::testing;
-using tbx::render::InputError;
+using tbx::files::InputError;
 using tbx::render::MidiSong;
 using tbx::render::parseMidiFile;
 
@@ -166,7 +166,7 @@ TEST(MidiFile, BrokenFilesAreRefusedWithTheirProblem) {
         try {
             parseMidiFile(broken.bytes);
             ADD_FAILURE() << broken.what << ": accepted";
-        } catch (const InputError& error) {
+        } catch (const tbx::files::InputError& error) {
             EXPECT_NE(std::string(error.what()).find(broken.message), std::string::npos)
                 << broken.what << ": " << error.what();
         }

@@ -1,15 +1,15 @@
 #include "tests/support/tamborix_host.h"
+#include "tools/files/input_error.h"
 #include "tools/render/fxb_bank.h"
-#include "tools/render/input_error.h"
 #include "tools/render/plugin_bank.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using tbx::files::InputError;
 using tbx::render::decodeBank;
 using tbx::render::encodeBank;
-using tbx::render::InputError;
 using tbx::render::ParameterBank;
 using tbx::testing::newTamborix;
 
@@ -82,7 +82,7 @@ TEST(PluginBank, ABankOfAnotherPluginOrShapeIsRefused) {
         try {
             tbx::render::putBank(*plugin, *refused);
             ADD_FAILURE() << message << ": accepted";
-        } catch (const InputError& error) {
+        } catch (const tbx::files::InputError& error) {
             EXPECT_STREQ(error.what(), message);
         }
     }

@@ -2,9 +2,9 @@
 // status 2, and nothing left under the output's name.
 #include "examples/generator/sound_file_writer.h"
 #include "programs/parameter_index.h"
+#include "tests/support/tool_runner.h"
 #include "tests/support/wav_bytes.h"
 #include "tests/tools/render/midi_bytes.h"
-#include "tests/tools/render/tool_runner.h"
 #include "tools/render/fxb_bank.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The tool end to end: a two-channel kit rendered through the built plug-in,
 // every output value checked against the samples it plays.
 #include "examples/generator/sound_file_writer.h"
-#include "tests/tools/render/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tbx::render {
+namespace tbx::waveform {
 
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
@@ -12,4 +12,4 @@ constexpr int kGlyphHeight = 7;
 // Seven rows, bit 4 the leftmost pixel; all zero for characters it lacks.
 const uint8_t* glyphRows(char c);
 
-} // namespace tbx::render
+} // namespace tbx::waveform

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tbx::render {
+namespace tbx::files {
 
 class InputError : public std::runtime_error {
   public:
@@ -17,4 +17,4 @@ inline InputError fileError(const std::string& file, const std::string& problem)
     return InputError(file + ": " + problem);
 }
 
-} // namespace tbx::render
+} // namespace tbx::files

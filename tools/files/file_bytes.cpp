@@ -1,6 +1,6 @@
-#include "tools/render/file_bytes.h"
+#include "tools/files/file_bytes.h"
 
-#include "tools/render/input_error.h"
+#include "tools/files/input_error.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace tbx::render {
+namespace tbx::files {
 namespace {
 
 struct FileCloser {
@@ -82,4 +82,4 @@ void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     }
 }
 
-} // namespace tbx::render
+} // namespace tbx::files

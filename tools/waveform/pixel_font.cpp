@@ -1,8 +1,8 @@
-#include "tools/render/pixel_font.h"
+#include "tools/waveform/pixel_font.h"
 
 #include <cctype>
 
-namespace tbx::render {
+namespace tbx::waveform {
 namespace {
 
 struct Glyph {
@@ -64,4 +64,4 @@ const uint8_t* glyphRows(char c) {
     return kBlank;
 }
 
-} // namespace tbx::render
+} // namespace tbx::waveform

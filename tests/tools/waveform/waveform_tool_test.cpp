@@ -1,7 +1,7 @@
 // tbx-waveform as a user runs it: the picture replaces its output only when it is
 // complete, and a failure leaves every file it found as it was.
 #include "examples/generator/sound_file_writer.h"
-#include "tests/tools/render/tool_runner.h"
+#include "tests/support/tool_runner.h"
 
 #include <gtest/gtest.h>
 

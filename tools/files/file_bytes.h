@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tbx::render {
+namespace tbx::files {
 
 // The file's bytes; InputError naming the file when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::string& path);
@@ -24,4 +24,4 @@ std::string outputTarget(const std::string& path);
 // A name beside target for writing before the rename: "DIR/.NAME.partial-PID".
 std::string partialNameFor(const std::string& target);
 
-} // namespace tbx::render
+} // namespace tbx::files

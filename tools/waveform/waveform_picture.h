@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tbx::render {
+namespace tbx::waveform {
 
 struct Rgb {
     uint8_t r, g, b;
@@ -63,4 +63,4 @@ void drawText(Picture& picture, int x, int y, const std::string& text, Rgb colou
 // false and a message when the file cannot be written.
 bool writePng(const Picture& picture, const std::string& path, std::string* error);
 
-} // namespace tbx::render
+} // namespace tbx::waveform

@@ -1,6 +1,6 @@
-#include "tools/render/waveform_picture.h"
+#include "tools/waveform/waveform_picture.h"
 
-#include "tools/render/pixel_font.h"
+#include "tools/waveform/pixel_font.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tbx::render {
+namespace tbx::waveform {
 namespace {
 
 constexpr Rgb kBackground{0x15, 0x18, 0x1d};
@@ -175,4 +175,4 @@ bool writePng(const Picture& picture, const std::string& path, std::string* erro
     return true;
 }
 
-} // namespace tbx::render
+} // namespace tbx::waveform

@@ -1,7 +1,7 @@
 // tbx-waveform: a PNG picture of a WAV file, one row per channel pair.
-#include "tools/render/file_bytes.h"
-#include "tools/render/input_error.h"
-#include "tools/render/waveform_picture.h"
+#include "tools/files/file_bytes.h"
+#include "tools/files/input_error.h"
+#include "tools/waveform/waveform_picture.h"
 
 #include <sndfile.h>
 
@@ -36,7 +36,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    using namespace tbx::render;
+    using namespace tbx::waveform;
     std::vector<std::string> files;
     WaveformLayout layout;
     for (int i = 1; i < argc; ++i) {
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     // writes: a failure leaves whatever stood under the name as it was.
     std::string target;
     try {
-        target = tbx::render::outputTarget(outName);
-    } catch (const tbx::render::InputError& error) {
+        target = tbx::files::outputTarget(outName);
+    } catch (const tbx::files::InputError& error) {
         std::fprintf(stderr, "tbx-waveform: %s\n", error.what());
         return kBadInput;
     }
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         drawer.add(block.data(), got);
     sf_close(in);
 
-    const std::string partial = tbx::render::partialNameFor(target);
+    const std::string partial = tbx::files::partialNameFor(target);
     std::string error;
     bool written = writePng(drawer.draw(), partial, &error);
     if (written && std::rename(partial.c_str(), target.c_str()) != 0) {

@@ -1,5 +1,5 @@
-// Runs tbx-render as a user runs it, in a folder of its own with a registry of
-// its own, and gives back its exit status and what it printed.
+// Runs a tool (tbx-render, tbx-waveform) as a user runs it, in a folder of its own with
+// a registry of its own, and gives back its exit status and what it printed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -79,9 +79,11 @@ class ToolFolder : public ::testing::Test {
         return result;
     }
 
+#ifdef TBX_RENDER_PATH
     ToolRun render(std::vector<std::string> arguments) const {
         return run(TBX_RENDER_PATH, std::move(arguments));
     }
+#endif
 
     // Files in the folder other than the tool's own records.
     std::vector<std::string> filesLeft() const {
