@@ -1,5 +1,6 @@
 // The dictionary of sample paths and labels: id rules, equal texts, lookups and their messages,
 // and a registry that cannot be used.
+#include "samples/sample_dictionary.h"
 #include "samples/sample_registry.h"
 #include "tests/support/registry_fixture.h"
 
@@ -151,6 +152,13 @@ TEST_F(SampleRegistryTest, LookupsGiveTheStoredTextOrTheEmptyTextAndTheirMessage
         SCOPED_TRACE(std::string(c.label ? "label " : "sample ") + std::to_string(c.id));
         EXPECT_EQ(c.label ? lookupSampleLabel(c.id) : lookupSamplePath(c.id), c.expected);
         EXPECT_EQ(messages.take(), c.shown);
+        // The dictionary beneath answers the same silently, with what went wrong as a code.
+        const tbx::DictionaryText found = tbx::findEntry(
+            c.label ? tbx::EntryKind::kSampleLabel : tbx::EntryKind::kSamplePath, c.id);
+        EXPECT_EQ(found.text, c.expected);
+        EXPECT_EQ(found.failure, c.shown.empty() ? tbx::DictionaryFailure::kNone
+                                                 : tbx::DictionaryFailure::kValueNotRead);
+        EXPECT_EQ(messages.take(), Messages{});
     }
 }
 
@@ -180,6 +188,17 @@ TEST_F(SampleRegistryTest, AKeyThatCannotBeOpenedShowsItsMessagesAndGivesTheFail
         EXPECT_EQ(storeSampleLabel("Kick"), 1);
         EXPECT_EQ(messages.take(),
                   (Messages{{"FATAL ERROR", "Could not store sample label properly"}}));
+        // The dictionary beneath gives the same failure values silently, with their codes.
+        using tbx::DictionaryFailure;
+        using tbx::EntryKind;
+        EXPECT_EQ(tbx::findEntry(EntryKind::kSamplePath, 1).failure,
+                  DictionaryFailure::kKeyNotOpened);
+        EXPECT_EQ(tbx::findEntry(EntryKind::kSampleLabel, 1).failure,
+                  DictionaryFailure::kKeyNotOpened);
+        const tbx::DictionaryId stored = tbx::addEntry(EntryKind::kSamplePath, "/kick.wav");
+        EXPECT_EQ(stored.failure, DictionaryFailure::kNotStored);
+        EXPECT_EQ(stored.id, 1);
+        EXPECT_EQ(messages.take(), Messages{});
         EXPECT_EQ(valuesOf(), std::nullopt); // the stores wrote nothing, not even the key
 
         // Start-up makes the key where it can and says so where it cannot.

@@ -1,4 +1,5 @@
 #include "samples/sample_slot.h"
+#include "samples/wav_load_error.h"
 #include "tests/support/message_log.h"
 #include "tests/support/wav_bytes.h"
 
@@ -112,6 +113,7 @@ TEST_F(WavReader, ReadsPcmFilesIntoTheSlotWithTheFilesValues) {
 
         ASSERT_TRUE(slot.loadWav(path.c_str()));
         EXPECT_TRUE(slot.loaded.load());
+        EXPECT_EQ(tbx::SampleSlot().readWav(path.c_str()), tbx::kWavLoaded);
         EXPECT_TRUE(slot.sampleDataOwned);
         EXPECT_EQ(slot.channelCount, c.channels);
         ASSERT_EQ(slot.sampleCount, c.values.size());
@@ -193,6 +195,14 @@ TEST_F(WavReader, RefusesEachBrokenFileWithTheMessageOfItsStepAndThePath) {
         ASSERT_EQ(log.messages.size(), 1u);
         EXPECT_EQ(log.messages[0].caption, "ERROR");
         EXPECT_EQ(log.messages[0].text, c.message + path);
+
+        // The silent read beneath answers the step's code and shows nothing.
+        tbx::SampleSlot quiet;
+        const int32_t expected =
+            std::string(c.message) == corrupt ? tbx::kWavCorrupt : tbx::kWavWrongFormat;
+        EXPECT_EQ(quiet.readWav(path.c_str()), expected);
+        EXPECT_FALSE(quiet.loaded.load());
+        EXPECT_EQ(log.messages.size(), 1u);
     }
     EXPECT_EQ(openFileCount(), filesBefore) << "a failing read left its file open";
 }
@@ -207,6 +217,8 @@ TEST_F(WavReader, FilesThatCannotBeOpenedNameThePathAsPassed) {
         ASSERT_EQ(log.messages.size(), 1u);
         EXPECT_EQ(log.messages[0].caption, "ERROR");
         EXPECT_EQ(log.messages[0].text, "Could not open file:\n" + path);
+        EXPECT_EQ(slot.readWav(path.c_str()), tbx::kWavOpenFailed);
+        EXPECT_EQ(log.messages.size(), 1u);
     }
 }
 
