@@ -55,7 +55,6 @@ SampleFileCheck checkSampleFile(const std::filesystem::path& path) {
     if (failure != kWavLoaded) return {readerProblem(failure, path)};
     SampleFileCheck check;
     check.channels = slot.channelCount;
-    check.values = slot.sampleCount;
     check.frames = slot.channelCount != 0 ? slot.sampleCount / slot.channelCount : 0;
     return check;
 }

@@ -13,7 +13,6 @@ struct SampleFileCheck {
     std::string problem;   // empty when the plug-in loads the file
     int64_t frames = 0;    // the frames it plays, when it loads the file
     uint32_t channels = 0; // 1 mono, 2 stereo, when it loads the file
-    uint32_t values = 0;   // 16-bit values in all, when it loads the file
 };
 
 // control: reads the whole file with the plug-in's reader, then lets it go.
