@@ -61,6 +61,7 @@ void ParameterModel::setParameter(int32_t index, float value) {
             static_cast<int32_t>(std::trunc(std::fmin(std::fmax(value, range.low), range.high)));
         program.setIntCell(index, whole);
         slotFieldOf(s, group).store(whole, std::memory_order_relaxed);
+        if (group == kParamSampleId) loader_.want(paramChannelOf(index), whole);
     }
 
     listener_.parameterChanged(index, value);

@@ -6,6 +6,7 @@
 #include "engine/capacities.h"
 #include "programs/parameter_listener.h"
 #include "programs/program_bank.h"
+#include "programs/sample_loader.h"
 #include "samples/sample_slot.h"
 
 #include <cstdint>
@@ -15,16 +16,17 @@ namespace tbx {
 
 class ParameterModel {
   public:
-    // control; bank, slots and listener outlive the model
+    // control; bank, slots, loader and listener outlive the model
     ParameterModel(ProgramBank& bank, std::span<SampleSlot, kNumChannels> slots,
-                   ParameterListener& listener)
-        : bank_(bank), slots_(slots), listener_(listener) {}
+                   SampleLoader& loader, ParameterListener& listener)
+        : bank_(bank), slots_(slots), loader_(loader), listener_(listener) {}
 
     ParameterModel(const ParameterModel&) = delete;
     ParameterModel& operator=(const ParameterModel&) = delete;
 
     // any host thread, and the editor: stores the value, then tells the listener the value
-    // as received. An index outside 0..383 is ignored.
+    // as received; a sample id other than the channel's is loaded by the loader. An index
+    // outside 0..383 is ignored.
     void setParameter(int32_t index, float value);
     // any host thread: 0 outside 0..383
     float getParameter(int32_t index) const;
@@ -38,6 +40,7 @@ class ParameterModel {
   private:
     ProgramBank& bank_;
     std::span<SampleSlot, kNumChannels> slots_;
+    SampleLoader& loader_;
     ParameterListener& listener_;
 };
 

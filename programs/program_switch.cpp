@@ -4,6 +4,7 @@
 #include "programs/parameter_index.h"
 #include "samples/sample_registry.h"
 
+#include <mutex>
 #include <string>
 
 namespace tbx {
@@ -20,9 +21,12 @@ void ProgramSwitch::applyCurrent() {
         tell(group, c, static_cast<float>(value));
     };
 
+    const std::lock_guard loaders(loader_.channelLock());
     voices_.stopAtNextBlock();
 
     for (int32_t c = 0; c < kNumChannels; ++c) {
+        // Wants the host made before the program's ids are read are answered by them.
+        const uint32_t wantsSeen = loader_.wantsSoFar(c);
         SampleSlot& s = slots_[c];
         s.releaseSample();
         const float volume = p.floatCell(paramIndex(kParamVolume, c));
@@ -50,6 +54,7 @@ void ProgramSwitch::applyCurrent() {
                 s.labelId.store(labelId, std::memory_order_relaxed);
             }
         }
+        loader_.markHeld(c, sampleId, wantsSeen);
         tell(kParamSampleId, c, static_cast<float>(sampleId));
         tell(kParamLabelId, c, static_cast<float>(labelId));
     }

@@ -6,6 +6,7 @@
 #include "engine/voice_pool.h"
 #include "programs/parameter_listener.h"
 #include "programs/program_bank.h"
+#include "programs/sample_loader.h"
 #include "samples/sample_slot.h"
 
 #include <span>
@@ -16,21 +17,23 @@ class ProgramSwitch {
   public:
     // control; all of these outlive the switch
     ProgramSwitch(ProgramBank& bank, std::span<SampleSlot, kNumChannels> slots, VoicePool& voices,
-                  ParameterListener& listener)
-        : bank_(bank), slots_(slots), voices_(voices), listener_(listener) {}
+                  SampleLoader& loader, ParameterListener& listener)
+        : bank_(bank), slots_(slots), voices_(voices), loader_(loader), listener_(listener) {}
 
     ProgramSwitch(const ProgramSwitch&) = delete;
     ProgramSwitch& operator=(const ProgramSwitch&) = delete;
 
     // control, while the host sends no MIDI: the bank's current program into every channel,
-    // each of its eight values told to the listener. A sample that cannot be had leaves the
-    // channel empty; the registry and the reader show their own messages.
+    // each of its eight values told to the listener, holding the loaders' channel lock. A
+    // sample that cannot be had leaves the channel empty; the registry and the reader show
+    // their own messages.
     void applyCurrent();
 
   private:
     ProgramBank& bank_;
     std::span<SampleSlot, kNumChannels> slots_;
     VoicePool& voices_;
+    SampleLoader& loader_;
     ParameterListener& listener_;
 };
 

@@ -10,6 +10,7 @@
 #include "programs/parameter_model.h"
 #include "programs/program_bank.h"
 #include "programs/program_switch.h"
+#include "programs/sample_loader.h"
 #include "samples/audio_epoch.h"
 #include "samples/sample_slot.h"
 
@@ -68,8 +69,10 @@ class TamborixSynth : public AudioEffectX, private ParameterListener {
     SampleSlot slots[kNumChannels];
     VoicePool voices{slots};
     Renderer renderer{voices};
-    ParameterModel parameters{programs, slots, *this};
-    ProgramSwitch programSwitch{programs, slots, voices, *this};
+    // Ends its thread before the voices and slots go.
+    SampleLoader loader{slots};
+    ParameterModel parameters{programs, slots, loader, *this};
+    ProgramSwitch programSwitch{programs, slots, voices, loader, *this};
 };
 
 // Set for good once an instance could not be completed; every later main returns null.

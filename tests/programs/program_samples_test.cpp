@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tbx::testing;
@@ -105,9 +107,8 @@ TEST_F(ProgramSamples, ASwitchLoadsEveryChannelsSampleAndStopsWhatSounds) {
     const std::vector<int16_t> kick = ramp(600, 100, 3);
     const int32_t id = storedFile("kick.wav", 1, kick);
     const int32_t label = tbx::storeSampleLabel("kick");
+    // The ids go into the program (and the plug-in's loader takes the sample in too).
     useSample(*plugin, 0, id, label);
-    // The ids are in the program; nothing is loaded until the program is applied.
-    EXPECT_TRUE(silent(play(*plugin, 36)));
     plugin->dispatch(effSetProgram, 0, 0);
     EXPECT_EQ(plugin->getParameter(sampleIdOf(0)), static_cast<float>(id));
 
@@ -149,9 +150,11 @@ TEST_F(ProgramSamples, ASuspendedInstanceAddsNothingUntilANewNoteOn) {
 TEST_F(ProgramSamples, AMissingFileLeavesTheChannelEmptyAndIsTriedAgainOnTheNextSwitch) {
     const std::string path = folder.path() + "/later.wav";
     const int32_t id = tbx::storeSamplePath(path);
-    useSample(*plugin, 2, id, -1);
+    const std::string message = "ERROR: Could not open file:\n" + path + "\n";
+    // Set by the host, the id is tried at once on the plug-in's own thread.
+    EXPECT_EQ(captureStandardError([&] { useSample(*plugin, 2, id, -1); }, message), message);
     const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
-    EXPECT_EQ(shown, "ERROR: Could not open file:\n" + path + "\n");
+    EXPECT_EQ(shown, message);
     EXPECT_TRUE(silent(play(*plugin, 38)));
     // The program keeps its id, and the host still reads it.
     EXPECT_EQ(plugin->getParameter(sampleIdOf(2)), static_cast<float>(id));
@@ -163,10 +166,12 @@ TEST_F(ProgramSamples, AMissingFileLeavesTheChannelEmptyAndIsTriedAgainOnTheNext
 }
 
 TEST_F(ProgramSamples, AnIdTheRegistryDoesNotKnowShowsBothMessages) {
-    useSample(*plugin, 0, 777, -1);
+    // The lookup's own message, then the reader's for the empty path it was given: once
+    // when the host sets the id, once more when a program with it is applied.
+    const std::string messages = "FATAL ERROR: Could not load sample\nERROR: Could not open file:\n\n";
+    EXPECT_EQ(captureStandardError([&] { useSample(*plugin, 0, 777, -1); }, messages), messages);
     const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
-    // The lookup's own message, then the reader's for the empty path it was given.
-    EXPECT_EQ(shown, "FATAL ERROR: Could not load sample\nERROR: Could not open file:\n\n");
+    EXPECT_EQ(shown, messages);
     EXPECT_TRUE(silent(play(*plugin, 36)));
 }
 
@@ -253,6 +258,66 @@ TEST_F(ProgramSamples, AProgramSavedByAHostSoundsTheSameInAFreshInstance) {
     }
     restored->dispatch(effSetProgram, 0, 1);
     EXPECT_EQ(play(*restored, 36).channel(0)[7], tom[7] * kScale);
+}
+
+} // namespace
+
+namespace {
+
+// A host that saves no chunks keeps the current program's 384 values and, reopening a
+// session, sets them on a fresh instance with no program change, in Ardour's order: the
+// values read, one stray write of 312, resume, the values set, resume again.
+TEST_F(ProgramSamples, AHostsRestoreByParametersSoundsAsTheSavedInstanceDid) {
+    const std::vector<int16_t> tom = ramp(400, 50, 11);
+    const std::vector<int16_t> cymbal = ramp(2 * 300, -9000, 13); // stereo
+    const int32_t tomId = storedFile("tom.wav", 1, tom);
+    const int32_t cymbalId = storedFile("cymbal.wav", 2, cymbal);
+    useSample(*plugin, 4, tomId, -1);
+    plugin->setParameter(panOf(4), 0.25f);
+    useSample(*plugin, 8, cymbalId, -1);
+    plugin->setParameter(volumeOf(8), 0.5f);
+    plugin->setParameter(outputOf(8), 2.0f);
+    plugin->dispatch(effSetProgram, 0, 0);
+    std::vector<float> saved(384);
+    for (int32_t i = 0; i < 384; ++i)
+        saved[i] = plugin->getParameter(i);
+    // Channel 5 plays on note 40, channel 9 on note 44 ("Init").
+    const auto bothNotes = [&](PluginInstance& instance) {
+        const std::array events{midiEvent(0, 0x90, 40, 100), midiEvent(3, 0x90, 44, 90)};
+        instance.sendEvents(events);
+        return renderBlock(instance);
+    };
+    const AudioBuffers original = bothNotes(*plugin);
+    ASSERT_FALSE(silent(original));
+
+    auto restored = newTamborix();
+    ASSERT_TRUE(restored && restored->effect());
+    restored->dispatch(effOpen);
+    restored->dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    restored->dispatch(effSetBlockSize, 0, kBlock);
+    for (int32_t i = 0; i < 384; ++i)
+        restored->getParameter(i);
+    restored->setParameter(312, 1.0f);
+    restored->dispatch(effMainsChanged, 0, 1);
+    for (int32_t i = 0; i < 384; ++i)
+        restored->setParameter(i, saved[i]);
+    restored->dispatch(effMainsChanged, 0, 1);
+
+    // The samples come on the plug-in's own thread: within a bounded wait, the same
+    // block as the saved instance played, value for value.
+    AudioBuffers again = bothNotes(*restored);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (again.channel(0) != original.channel(0) || again.channel(4) != original.channel(4)) {
+        if (std::chrono::steady_clock::now() > end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        restored->dispatch(effMainsChanged, 0, 0); // the voices of the try end
+        restored->dispatch(effMainsChanged, 0, 1);
+        again = bothNotes(*restored);
+    }
+    for (int32_t o = 0; o < kOutputs; ++o)
+        EXPECT_EQ(again.channel(o), original.channel(o)) << "output " << o;
+    for (int32_t i = 0; i < 384; ++i)
+        EXPECT_EQ(restored->getParameter(i), saved[i]) << i;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "programs/parameter_model.h"
 #include "programs/program_bank.h"
 #include "programs/program_switch.h"
+#include "programs/sample_loader.h"
 #include "samples/sample_slot.h"
 #include "tests/support/message_log.h"
 
@@ -30,9 +31,10 @@ struct Programs {
     tbx::ProgramBank bank;
     tbx::SampleSlot slots[tbx::kNumChannels];
     tbx::VoicePool voices{slots};
+    tbx::SampleLoader loader{slots};
     Recorder heard;
-    tbx::ParameterModel parameters{bank, slots, heard};
-    tbx::ProgramSwitch programSwitch{bank, slots, voices, heard};
+    tbx::ParameterModel parameters{bank, slots, loader, heard};
+    tbx::ProgramSwitch programSwitch{bank, slots, voices, loader, heard};
 };
 
 TEST(ProgramUpdates, ASwitchTellsEveryValueChannelByChannelAndTheProgramsIds) {
@@ -59,6 +61,7 @@ TEST(ProgramUpdates, ASwitchTellsEveryValueChannelByChannelAndTheProgramsIds) {
     p.heard.updates.clear();
 
     p.programSwitch.applyCurrent();
+    p.loader.settle(); // its own try of id 99 shows messages too
     std::vector<Update> expected;
     for (int32_t c = 0; c < tbx::kNumChannels; ++c)
         for (int32_t group = 0; group < 8; ++group)

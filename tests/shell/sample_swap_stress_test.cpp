@@ -1,7 +1,8 @@
 // Sample memory changing hands while the audio thread plays: one thread renders blocks
-// with note-ons without pause, another switches programs, sets parameters and reloads
-// samples. Run under ThreadSanitizer and AddressSanitizer, any read of freed or half-
-// written sample data, or any unordered access, is reported.
+// with note-ons without pause and sets sample ids as hosts do from their audio threads,
+// the plug-in's loader loads them, another thread switches programs, sets parameters and
+// reloads samples. Run under ThreadSanitizer and AddressSanitizer, any read of freed or
+// half-written sample data, or any unordered access, is reported.
 #include "samples/audio_epoch.h"
 #include "samples/sample_registry.h"
 #include "shell/tamborix_synth.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -101,8 +103,8 @@ class SampleSwap : public ::testing::Test {
 
 // The audio thread: note-ons on every root, controller 126 now and then, both kinds of
 // render call. It never waits; how long it runs is up to the control thread.
-void renderUntilStopped(tbx::TamborixSynth& synth, const std::atomic<bool>& stop,
-                        std::atomic<uint64_t>& blocks) {
+void renderUntilStopped(tbx::TamborixSynth& synth, const std::vector<int32_t>& ids,
+                        const std::atomic<bool>& stop, std::atomic<uint64_t>& blocks) {
     std::array<std::array<float, kBlock>, tbx::kNumOutputs> buffers{};
     std::array<float*, tbx::kNumOutputs> outputs{};
     for (int32_t o = 0; o < tbx::kNumOutputs; ++o)
@@ -135,6 +137,12 @@ void renderUntilStopped(tbx::TamborixSynth& synth, const std::atomic<bool>& stop
             midi[i].deltaFrames = static_cast<int32_t>(n * 31 % kBlock);
         }
         synth.processEvents(&list.head);
+        // A sample id set between blocks, or none: the loader takes it from here.
+        if (n % 24 == 0) {
+            const auto channel = static_cast<int32_t>(n / 24 % tbx::kNumChannels);
+            const int32_t id = n % 120 == 0 ? -1 : ids[n / 24 % ids.size()];
+            synth.setParameter(288 + channel, static_cast<float>(id));
+        }
         if (n % 8 == 0)
             synth.process(nullptr, outputs.data(), kBlock);
         else
@@ -146,7 +154,8 @@ void renderUntilStopped(tbx::TamborixSynth& synth, const std::atomic<bool>& stop
 TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> blocks{0};
-    std::thread audio(renderUntilStopped, std::ref(*synth), std::cref(stop), std::ref(blocks));
+    std::thread audio(renderUntilStopped, std::ref(*synth), std::cref(ids), std::cref(stop),
+                      std::ref(blocks));
     // A host's automation thread, writing and reading settings while programs change.
     std::thread automation([&] {
         char text[32];
@@ -165,10 +174,16 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
     while (std::chrono::steady_clock::now() < end) {
         switch (random() % 6) {
         case 0: synth->setProgram(static_cast<int32_t>(random() % 3)); break;
-        case 1: // a sample loaded into one channel, as the editor does
+        case 1: { // a sample loaded into one channel, as the editor does, among the loaders
+            const std::lock_guard loaders(synth->loader.channelLock());
             synth->slots[random() % tbx::kNumChannels].loadWav(paths[random() % kFiles].c_str());
             break;
-        case 2: synth->slots[random() % tbx::kNumChannels].releaseSample(); break;
+        }
+        case 2: {
+            const std::lock_guard loaders(synth->loader.channelLock());
+            synth->slots[random() % tbx::kNumChannels].releaseSample();
+            break;
+        }
         case 3: synth->voices.clearVoices(); break;
         default: // settings the audio thread reads while it mixes
             synth->setParameter(static_cast<int32_t>(random() % 288),
@@ -180,6 +195,7 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
     stop.store(true);
     audio.join();
     automation.join();
+    synth->loader.settle(); // its messages, if any, are shown by now
     EXPECT_GT(blocks.load(), 0u);
     EXPECT_GT(changes, 0u);
     EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;

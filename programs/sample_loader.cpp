@@ -1,0 +1,98 @@
+#include "programs/sample_loader.h"
+
+#include "samples/sample_registry.h"
+
+#include <string>
+#include <system_error>
+
+namespace tbx {
+
+SampleLoader::SampleLoader(std::span<SampleSlot, kNumChannels> slots) : slots_(slots) {
+    for (int32_t c = 0; c < kNumChannels; ++c) {
+        wanted_[c].store(-1, std::memory_order_relaxed);
+        wants_[c].store(0, std::memory_order_relaxed);
+        held_[c] = -1;
+        answered_[c] = 0;
+    }
+    // Started here, not when first needed: the first want may come on the host's audio
+    // thread, where no thread can be started.
+    try {
+        wakeUp_ = std::make_unique<platform::WakeUp>();
+        thread_ = std::thread(&SampleLoader::run, this);
+    } catch (const std::exception&) {
+        wakeUp_.reset();
+    }
+}
+
+SampleLoader::~SampleLoader() {
+    if (!thread_.joinable()) return;
+    stopping_.store(true, std::memory_order_relaxed);
+    wakeUp_->give();
+    thread_.join();
+}
+
+void SampleLoader::want(int32_t channel, int32_t id) noexcept {
+    wanted_[channel].store(id, std::memory_order_relaxed);
+    wants_[channel].fetch_add(1, std::memory_order_release);
+    // One wake-up for the work there is, not one for each of a restore's 48 ids.
+    if (!pending_.exchange(true, std::memory_order_acq_rel) && wakeUp_) wakeUp_->give();
+}
+
+uint32_t SampleLoader::wantsSoFar(int32_t channel) const {
+    return wants_[channel].load(std::memory_order_acquire);
+}
+
+void SampleLoader::markHeld(int32_t channel, int32_t id, uint32_t wantsSeen) {
+    held_[channel] = id;
+    answered_[channel] = wantsSeen;
+}
+
+void SampleLoader::settle() {
+    std::unique_lock lock(channelLock_);
+    if (!thread_.joinable()) return;
+    settled_.wait(lock, [&] { return !passRunning_ && !pending_.load(std::memory_order_acquire); });
+}
+
+void SampleLoader::run() {
+    for (;;) {
+        wakeUp_->wait();
+        if (stopping_.load(std::memory_order_relaxed)) return;
+        {
+            const std::lock_guard lock(channelLock_);
+            passRunning_ = true;
+        }
+        // Cleared before the pass: a want that comes during it gives a new wake-up. Acquire:
+        // the wants that set it are seen by the pass.
+        pending_.exchange(false, std::memory_order_acq_rel);
+        // One channel at a time, so a program switch waits for one load at most.
+        for (int32_t c = 0; c < kNumChannels && !stopping_.load(std::memory_order_relaxed); ++c) {
+            const std::lock_guard lock(channelLock_);
+            answer(c);
+        }
+        const std::lock_guard lock(channelLock_);
+        passRunning_ = false;
+        settled_.notify_all();
+    }
+}
+
+void SampleLoader::answer(int32_t channel) {
+    const uint32_t wants = wants_[channel].load(std::memory_order_acquire);
+    if (wants == answered_[channel]) return;
+    answered_[channel] = wants;
+    const int32_t id = wanted_[channel].load(std::memory_order_relaxed);
+    // Tried once: a failed id is tried again only once it has changed or a program applied.
+    if (id == held_[channel]) return;
+    held_[channel] = id;
+
+    // Retiring the old data ends the channel's voices at the next block, as a switch does;
+    // the other channels play on. The lookup and the reader show their own messages.
+    SampleSlot& slot = slots_[channel];
+    if (id == -1) {
+        slot.releaseSample();
+        return;
+    }
+    const std::string path = lookupSamplePath(id);
+    slot.loadWav(path.c_str());
+}
+
+} // namespace tbx
