@@ -62,7 +62,7 @@ class SampleLoader {
 
     // Under channelLock_.
     std::mutex channelLock_;
-    int32_t held_[kNumChannels];     // the id each channel holds or last tried
+    int32_t held_[kNumChannels];      // the id each channel holds or last tried
     uint32_t answered_[kNumChannels]; // wants answered so far
     bool passRunning_ = false;
     std::condition_variable settled_;

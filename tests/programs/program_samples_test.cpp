@@ -168,7 +168,8 @@ TEST_F(ProgramSamples, AMissingFileLeavesTheChannelEmptyAndIsTriedAgainOnTheNext
 TEST_F(ProgramSamples, AnIdTheRegistryDoesNotKnowShowsBothMessages) {
     // The lookup's own message, then the reader's for the empty path it was given: once
     // when the host sets the id, once more when a program with it is applied.
-    const std::string messages = "FATAL ERROR: Could not load sample\nERROR: Could not open file:\n\n";
+    const std::string messages =
+        "FATAL ERROR: Could not load sample\nERROR: Could not open file:\n\n";
     EXPECT_EQ(captureStandardError([&] { useSample(*plugin, 0, 777, -1); }, messages), messages);
     const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
     EXPECT_EQ(shown, messages);

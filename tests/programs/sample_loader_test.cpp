@@ -82,7 +82,8 @@ TEST_F(Loader, AFailingIdShowsItsMessagesOnceAndLeavesTheChannelSilent) {
         std::vector<std::string> texts; // the messages shown, in order
     };
     const Case cases[] = {
-        {"an id the registry does not know", 999999,
+        {"an id the registry does not know",
+         999999,
          {"Could not load sample", "Could not open file:\n"}},
         {"a file that is gone", missingId, {"Could not open file:\n" + missing}},
     };
