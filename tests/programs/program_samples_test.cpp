@@ -322,3 +322,21 @@ TEST_F(ProgramSamples, AHostsRestoreByParametersSoundsAsTheSavedInstanceDid) {
 }
 
 } // namespace
+
+namespace {
+
+// The host closes the instance while its loader is still reading: the loader's thread
+// ends first, then the channels free what it loaded (the sanitizer run sees any leak or
+// use after free).
+TEST_F(ProgramSamples, ClosingWhileTheLoaderWorksEndsCleanly) {
+    const int32_t big = storedFile("big.wav", 2, std::vector<int16_t>(4 << 20, 777));
+    for (int round = 0; round < 3; ++round) {
+        auto instance = open();
+        ASSERT_TRUE(instance && instance->effect());
+        for (int32_t c = 0; c < 48; ++c)
+            useSample(*instance, c, big, -1);
+        instance.reset(); // effClose
+    }
+}
+
+} // namespace
