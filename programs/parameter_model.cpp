@@ -48,13 +48,18 @@ void ParameterModel::setParameter(int32_t index, float value) {
     SampleSlot& s = slots_[paramChannelOf(index)];
     const ParamGroup group = paramGroupOf(index);
 
-    if (group == kParamVolume) {
-        program.setFloatCell(index, value);
-        s.volume.store(value, std::memory_order_relaxed);
-    } else if (group == kParamPan) {
-        s.gainLeft.store(panGainLeft(value), std::memory_order_relaxed);
-        s.gainRight.store(panGainRight(value), std::memory_order_relaxed);
-        program.setFloatCell(index, value);
+    if (group == kParamVolume || group == kParamPan) {
+        // NaN or infinity would reach the host's mix through the gains: such a value changes
+        // nothing. Finite values outside 0..1 are kept as they come.
+        if (std::isfinite(value)) {
+            program.setFloatCell(index, value);
+            if (group == kParamVolume) {
+                s.volume.store(value, std::memory_order_relaxed);
+            } else {
+                s.gainLeft.store(panGainLeft(value), std::memory_order_relaxed);
+                s.gainRight.store(panGainRight(value), std::memory_order_relaxed);
+            }
+        }
     } else if (!std::isnan(value)) {
         const WholeRange range = rangeOf(group);
         const auto whole =

@@ -2,10 +2,12 @@
 
 #include "programs/pan_law.h"
 #include "programs/parameter_index.h"
+#include "programs/sample_fetch.h"
+#include "samples/sample_dictionary.h"
 #include "samples/sample_registry.h"
 
+#include <chrono>
 #include <mutex>
-#include <string>
 
 namespace tbx {
 
@@ -23,6 +25,8 @@ void ProgramSwitch::applyCurrent() {
 
     const std::lock_guard loaders(loader_.channelLock());
     voices_.stopAtNextBlock();
+    // A store another process holds delays the whole switch a little, not each channel.
+    StoreWait storeWait{std::chrono::steady_clock::now() + kLongestStoreWait};
 
     for (int32_t c = 0; c < kNumChannels; ++c) {
         // Wants the host made before the program's ids are read are answered by them.
@@ -46,10 +50,10 @@ void ProgramSwitch::applyCurrent() {
         const int32_t sampleId = p.intCell(paramIndex(kParamSampleId, c));
         const int32_t labelId = p.intCell(paramIndex(kParamLabelId, c));
         // The program keeps its ids when the file cannot be had, so that applying it
-        // again tries once more; the lookup and the reader show their own messages.
+        // again tries once more; the lookup and the reader show their own messages, a store
+        // held by another program one message for the switch.
         if (sampleId != -1) {
-            const std::string path = lookupSamplePath(sampleId);
-            if (s.loadWav(path.c_str())) {
+            if (loadSampleOfId(s, sampleId, storeWait)) {
                 s.sampleId.store(sampleId, std::memory_order_relaxed);
                 s.labelId.store(labelId, std::memory_order_relaxed);
             }
@@ -58,6 +62,7 @@ void ProgramSwitch::applyCurrent() {
         tell(kParamSampleId, c, static_cast<float>(sampleId));
         tell(kParamLabelId, c, static_cast<float>(labelId));
     }
+    if (storeWait.lockedOut > 0) showStoreLockedOut(storeWait.lockedOut);
 }
 
 } // namespace tbx

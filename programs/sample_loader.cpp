@@ -1,9 +1,9 @@
 #include "programs/sample_loader.h"
 
+#include "samples/sample_dictionary.h"
 #include "samples/sample_registry.h"
 
-#include <string>
-#include <system_error>
+#include <chrono>
 
 namespace tbx {
 
@@ -65,17 +65,19 @@ void SampleLoader::run() {
         // the wants that set it are seen by the pass.
         pending_.exchange(false, std::memory_order_acq_rel);
         // One channel at a time, so a program switch waits for one load at most.
+        StoreWait storeWait{std::chrono::steady_clock::now() + kLongestStoreWait};
         for (int32_t c = 0; c < kNumChannels && !stopping_.load(std::memory_order_relaxed); ++c) {
             const std::lock_guard lock(channelLock_);
-            answer(c);
+            answer(c, storeWait);
         }
+        if (storeWait.lockedOut > 0) showStoreLockedOut(storeWait.lockedOut);
         const std::lock_guard lock(channelLock_);
         passRunning_ = false;
         settled_.notify_all();
     }
 }
 
-void SampleLoader::answer(int32_t channel) {
+void SampleLoader::answer(int32_t channel, StoreWait& storeWait) {
     const uint32_t wants = wants_[channel].load(std::memory_order_acquire);
     if (wants == answered_[channel]) return;
     answered_[channel] = wants;
@@ -91,8 +93,7 @@ void SampleLoader::answer(int32_t channel) {
         slot.releaseSample();
         return;
     }
-    const std::string path = lookupSamplePath(id);
-    slot.loadWav(path.c_str());
+    loadSampleOfId(slot, id, storeWait);
 }
 
 } // namespace tbx

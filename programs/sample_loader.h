@@ -7,6 +7,7 @@
 
 #include "engine/capacities.h"
 #include "platform/threads/wake_up.h"
+#include "programs/sample_fetch.h"
 #include "samples/sample_slot.h"
 
 #include <atomic>
@@ -49,7 +50,7 @@ class SampleLoader {
   private:
     void run();
     // Under channelLock_: the channel's newest want, if it asks for another sample.
-    void answer(int32_t channel);
+    void answer(int32_t channel, StoreWait& storeWait);
 
     std::span<SampleSlot, kNumChannels> slots_;
 

@@ -1,7 +1,5 @@
 #include "samples/sample_dictionary.h"
 
-#include "platform/registry/registry_key.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -44,16 +42,20 @@ int64_t idOfName(std::string_view name) {
     return negative ? -id : id;
 }
 
+const DictionaryId kNothingStored{-1, DictionaryFailure::kNotStored};
+
 bool fitsAnId(int64_t id) {
     return id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max();
 }
 
 } // namespace
 
-DictionaryText findEntry(EntryKind kind, int32_t id) {
+DictionaryText findEntry(EntryKind kind, int32_t id, platform::RegistryWaitLimit until) {
     platform::RegistryKey key;
-    if (!key.open(kKeyPath, platform::RegistryAccess::kRead))
-        return {{}, DictionaryFailure::kKeyNotOpened};
+    if (!key.open(kKeyPath, platform::RegistryAccess::kRead, until))
+        return {{},
+                key.wasLockedOut() ? DictionaryFailure::kLockedOut
+                                   : DictionaryFailure::kKeyNotOpened};
     DictionaryText found;
     const bool read =
         key.readValue(valueName(kind, id), found.text) && found.text.size() <= kMaxDataLength;
@@ -64,12 +66,11 @@ DictionaryText findEntry(EntryKind kind, int32_t id) {
 }
 
 // The scan and the write run in one store transaction: no other store on the machine can give
-// out the same new id in between.
+// out the same new id in between. Any failure writes nothing and answers no id.
 DictionaryId addEntry(EntryKind kind, const std::string& text) {
     const std::string_view wanted(text.c_str()); // what would be written: the zero-terminated text
     platform::RegistryKey key;
-    if (!key.open(kKeyPath, platform::RegistryAccess::kStore))
-        return {1, DictionaryFailure::kNotStored};
+    if (!key.open(kKeyPath, platform::RegistryAccess::kStore)) return kNothingStored;
 
     const char letter = letterOf(kind);
     std::optional<int32_t> equalId;
@@ -90,24 +91,25 @@ DictionaryId addEntry(EntryKind kind, const std::string& text) {
     // A value left unread could hold the id we would give out; past the largest id, none is left.
     if (!scanned || (!equalId && largestId >= std::numeric_limits<int32_t>::max())) {
         key.close();
-        return {1, DictionaryFailure::kNotStored};
+        return kNothingStored;
     }
     if (equalId) {
         key.close();
         return {*equalId, DictionaryFailure::kNone};
     }
 
+    // An id names its text only once the text is committed under it: an id answered for a
+    // write that was lost would be given out again, for another text.
     const int32_t newId = int32_t(largestId + 1);
-    key.writeValue(valueName(kind, newId), wanted); // a failed write is not noticed
-    key.close();
+    const bool written = key.writeValue(valueName(kind, newId), wanted);
+    if (!key.close() || !written) return kNothingStored;
     return {newId, DictionaryFailure::kNone};
 }
 
-bool createDictionaryKey() {
+bool createDictionaryKey(platform::RegistryWaitLimit until) {
     platform::RegistryKey key;
-    if (!key.create(kKeyPath)) return false;
-    key.close();
-    return true;
+    if (!key.create(kKeyPath, until)) return false;
+    return key.close();
 }
 
 } // namespace tbx

@@ -5,6 +5,9 @@
 // the user (sample_registry.h shows the plug-in's own message boxes).
 #pragma once
 
+#include "platform/registry/registry_key.h"
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -18,9 +21,15 @@ enum class EntryKind {
 enum class DictionaryFailure {
     kNone,
     kKeyNotOpened, // the dictionary's key cannot be opened (no store, damaged, not readable)
+    kLockedOut,    // another process held the store past the wait limit
     kValueNotRead, // no such id, or its value cannot be read
-    kNotStored,    // a store could not open the key for writing, or scan it, or no id is left
+    kNotStored,    // a store could not open the key for writing, scan it, write or commit its
+                   // text, or no id is left: nothing was written
 };
+
+// How long one program switch, one loader pass or one start of an instance waits in all for a
+// store another process holds; past it, their remaining look-ups fail at once.
+constexpr std::chrono::milliseconds kLongestStoreWait{2000};
 
 struct DictionaryText {
     std::string text; // empty after a failure
@@ -28,18 +37,19 @@ struct DictionaryText {
 };
 
 struct DictionaryId {
-    int32_t id = 1; // 1 after a failure
+    int32_t id = -1; // -1, no sample or no label, after a failure
     DictionaryFailure failure = DictionaryFailure::kNone;
 };
 
 // control: the text kept under an id
-DictionaryText findEntry(EntryKind kind, int32_t id);
+DictionaryText findEntry(EntryKind kind, int32_t id, platform::RegistryWaitLimit until = {});
 
 // control: the id of an equal text already there (byte for byte), else a new id above every id
-// of its kind in use; ids of the two kinds are counted apart
+// of its kind in use, answered only once the text is committed under it; ids of the two kinds
+// are counted apart
 DictionaryId addEntry(EntryKind kind, const std::string& text);
 
 // control: creates the dictionary's key when missing; false when it cannot be had
-bool createDictionaryKey();
+bool createDictionaryKey(platform::RegistryWaitLimit until = {});
 
 } // namespace tbx

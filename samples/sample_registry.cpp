@@ -3,6 +3,8 @@
 #include "platform/dialogs/message_box.h"
 #include "samples/sample_dictionary.h"
 
+#include <chrono>
+#include <string>
 #include <utility>
 
 namespace tbx {
@@ -29,11 +31,7 @@ const KindMessages& messagesOf(EntryKind kind) {
 
 std::string lookup(EntryKind kind, int32_t id) {
     DictionaryText found = findEntry(kind, id);
-    // A key that cannot be opened leaves the value unread too: both are told.
-    if (found.failure == DictionaryFailure::kKeyNotOpened)
-        platform::showErrorMessage(kCaption, messagesOf(kind).keyMessage);
-    if (found.failure != DictionaryFailure::kNone)
-        platform::showErrorMessage(kCaption, messagesOf(kind).valueMessage);
+    showLookupFailure(kind, found.failure);
     return std::move(found.text);
 }
 
@@ -55,9 +53,29 @@ int32_t storeSamplePath(const std::string& path) { return store(EntryKind::kSamp
 int32_t storeSampleLabel(const std::string& label) { return store(EntryKind::kSampleLabel, label); }
 
 bool ensureRegistryKey() {
-    if (createDictionaryKey()) return true;
+    if (createDictionaryKey(std::chrono::steady_clock::now() + kLongestStoreWait)) return true;
     platform::showErrorMessage(kCaption, "Could not initialize Tamborix properly");
     return false;
+}
+
+void showLookupFailure(EntryKind kind, DictionaryFailure failure) {
+    if (failure == DictionaryFailure::kNone) return;
+    // A key that cannot be opened leaves the value unread too: both are told.
+    if (failure == DictionaryFailure::kKeyNotOpened || failure == DictionaryFailure::kLockedOut)
+        platform::showErrorMessage(kCaption, messagesOf(kind).keyMessage);
+    platform::showErrorMessage(kCaption, messagesOf(kind).valueMessage);
+}
+
+void showStoreLockedOut(int32_t emptyChannels) {
+    try {
+        const std::string message =
+            "Could not load sample: another program holds the sample store\n" +
+            platform::registryLocation() + "\n" + std::to_string(emptyChannels) +
+            (emptyChannels == 1 ? " channel stays empty" : " channels stay empty");
+        platform::showErrorMessage(kCaption, message.c_str());
+    } catch (...) {
+        // No memory for the text: the channels stay empty all the same.
+    }
 }
 
 } // namespace tbx

@@ -5,6 +5,8 @@
 // calls without them.
 #pragma once
 
+#include "samples/sample_dictionary.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,14 +18,23 @@ std::string lookupSamplePath(int32_t sampleId);
 std::string lookupSampleLabel(int32_t labelId);
 
 // control: the id of an equal path already there (byte for byte), else a new id above every
-// sample id in use; 1 after a failure already shown
+// sample id in use, once the path is committed under it; -1 (no sample) after a failure
+// already shown, with nothing written
 int32_t storeSamplePath(const std::string& path);
 // control: as storeSamplePath, for label texts; label ids are counted apart from sample ids
 int32_t storeSampleLabel(const std::string& label);
 
-// control, at construction: creates the dictionary's key when missing; on failure shows
-// "Could not initialize Tamborix properly" and returns false, and the plug-in goes on without
-// being able to keep sample paths
+// control, at construction: creates the dictionary's key when missing, waiting at most
+// kLongestStoreWait for another process that holds it; on failure shows "Could not initialize
+// Tamborix properly" and returns false, and the plug-in goes on without being able to keep
+// sample paths
 bool ensureRegistryKey();
+
+// control: the messages a failed look-up of a kind shows (what lookupSamplePath and
+// lookupSampleLabel show), for callers that look up silently
+void showLookupFailure(EntryKind kind, DictionaryFailure failure);
+// control: one message for the look-ups of one switch or load that another process kept
+// from the store: it names the store and how many channels stayed empty
+void showStoreLockedOut(int32_t emptyChannels);
 
 } // namespace tbx

@@ -4,8 +4,10 @@
 // call of its user; nothing holds it open for long.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,9 @@ enum class RegistryAccess {
     kRead,  // reads only; the values as one consistent view
     kStore, // reads and writes; no other store on the key runs, in any process, until close
 };
+
+// Until when a key waits for another process that holds the registry; none: a few seconds.
+using RegistryWaitLimit = std::optional<std::chrono::steady_clock::time_point>;
 
 class RegistryKey {
   public:
@@ -26,14 +31,18 @@ class RegistryKey {
     RegistryKey& operator=(const RegistryKey&) = delete;
 
     // control: opens an existing key; false when the key is missing or the registry cannot be
-    // used (a store that is missing, unreadable or damaged), or when another store on the key
-    // did not finish within a few seconds
-    bool open(std::string_view path, RegistryAccess access);
+    // used (a store that is missing, unreadable or damaged), or when another process held the
+    // registry past the wait limit (then wasLockedOut())
+    bool open(std::string_view path, RegistryAccess access, RegistryWaitLimit until = {});
     // control: opens the key for a store, making it (and the registry) first when missing
-    bool create(std::string_view path);
-    // control: a store's writes become visible to others here; nothing when not open
-    void close();
+    bool create(std::string_view path, RegistryWaitLimit until = {});
+    // control: a store's writes become lasting and visible to others here; false when they
+    // could not be (the disk, or another process that did not let go in time): then none is
+    // kept. True for a key opened for reading, and when not open.
+    bool close();
     bool isOpen() const { return connection_ != nullptr; }
+    // control: the last open or create failed because another process held the registry
+    bool wasLockedOut() const { return lockedOut_; }
 
     // Called once per value; returns false to end the enumeration early.
     using ValueVisitor = std::function<bool(std::string_view name, std::string_view data)>;
@@ -49,6 +58,10 @@ class RegistryKey {
   private:
     struct Connection; // the OS's own handle of an open key
     std::unique_ptr<Connection> connection_;
+    bool lockedOut_ = false;
 };
+
+// Where the registry is kept, as a user would look for it (a file's path, say).
+std::string registryLocation();
 
 } // namespace tbx::platform

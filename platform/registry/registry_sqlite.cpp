@@ -18,23 +18,43 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace tbx::platform {
 
-struct RegistryKey::Connection {
-    sqlite3* db;
-    std::string path; // the key's
-    RegistryAccess access;
-    std::string file; // the database's
-};
-
 namespace {
 
-// How long a key waits for another process's store before it counts as not openable.
-constexpr int kBusyTimeoutMs = 5000;
+// An open key's connection and what it was opened for.
+struct Link {
+    sqlite3* db = nullptr;
+    std::string path; // the key's
+    RegistryAccess access = RegistryAccess::kRead;
+    std::string file; // the database's
+    // Until when SQLite's busy handler waits for another process's lock.
+    std::chrono::steady_clock::time_point waitUntil;
+};
+
+// How long a key waits for another process's store before it counts as not openable, when
+// its caller sets no limit.
+constexpr std::chrono::milliseconds kDefaultWait{5000};
+constexpr std::chrono::milliseconds kBusyStep{5};
+
+// SQLite asks again and again while another connection holds the lock: sleep a little and
+// retry until the key's limit, then give up (SQLITE_BUSY).
+int waitWhileBusy(void* context, int) {
+    const auto& until = *static_cast<const std::chrono::steady_clock::time_point*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return 0;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kBusyStep, until - now));
+    return 1;
+}
 
 // $XDG_DATA_HOME/tamborix, else $HOME/.local/share/tamborix; empty when neither is absolute.
 std::string registryFolder() {
@@ -124,68 +144,96 @@ std::string databaseFile(bool creating) {
     return folder + "/registry.sqlite3";
 }
 
-// An open connection inside its transaction with the key checked, or null.
-sqlite3* connect(const std::string& file, std::string_view path, RegistryAccess access,
-                 bool creating) {
-    if (file.empty()) return nullptr;
-    sqlite3* db = takeIdleConnection(file);
-    if (db == nullptr) {
+bool isBusy(sqlite3* db) { return (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY; }
+
+// The connection's db opened inside its transaction with the key checked; false with db
+// null otherwise, and lockedOut set when another process held the lock past the limit.
+bool connect(Link& c, bool creating, bool& lockedOut) {
+    lockedOut = false;
+    if (c.file.empty()) return false;
+    c.db = takeIdleConnection(c.file);
+    if (c.db == nullptr) {
         const int flags = SQLITE_OPEN_READWRITE | (creating ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return nullptr;
+        if (sqlite3_open_v2(c.file.c_str(), &c.db, flags, nullptr) != SQLITE_OK) {
+            sqlite3_close(c.db);
+            c.db = nullptr;
+            return false;
         }
-        // Another process's store holds the lock for milliseconds; wait for it instead of failing.
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
     }
+    // Another process's store holds the lock for milliseconds; wait for it, up to the limit.
+    sqlite3_busy_handler(c.db, waitWhileBusy, &c.waitUntil);
     // SQLite opens a file the user may not write for reading only; for a store that is a key
     // that cannot be opened, not one whose writes are silently lost.
-    if (access == RegistryAccess::kStore && sqlite3_db_readonly(db, "main") == 1) {
-        sqlite3_close(db);
-        return nullptr;
+    if (c.access == RegistryAccess::kStore && sqlite3_db_readonly(c.db, "main") == 1) {
+        sqlite3_close(c.db);
+        c.db = nullptr;
+        return false;
     }
-    const char* begin = access == RegistryAccess::kStore ? "BEGIN IMMEDIATE" : "BEGIN";
-    if (execute(db, begin) && (!creating || makeKey(db, path)) && keyExists(db, path)) return db;
-    sqlite3_close(db); // rolls back what was begun
-    return nullptr;
+    const char* begin = c.access == RegistryAccess::kStore ? "BEGIN IMMEDIATE" : "BEGIN";
+    if (execute(c.db, begin) && (!creating || makeKey(c.db, c.path)) && keyExists(c.db, c.path))
+        return true;
+    lockedOut = isBusy(c.db);
+    sqlite3_close(c.db); // rolls back what was begun
+    c.db = nullptr;
+    return false;
+}
+
+// Gives an idle connection back to the pool without the busy handler of its last key.
+void keepIdle(Link& c) {
+    sqlite3_busy_handler(c.db, nullptr, nullptr);
+    keepIdleConnection(c.file, c.db);
+    c.db = nullptr;
+}
+
+std::chrono::steady_clock::time_point limitOf(RegistryWaitLimit until) {
+    return until ? *until : std::chrono::steady_clock::now() + kDefaultWait;
 }
 
 } // namespace
+
+struct RegistryKey::Connection : Link {};
 
 RegistryKey::RegistryKey() = default;
 
 RegistryKey::~RegistryKey() { close(); }
 
-bool RegistryKey::open(std::string_view path, RegistryAccess access) {
+bool RegistryKey::open(std::string_view path, RegistryAccess access, RegistryWaitLimit until) {
     close();
-    std::string file = databaseFile(false);
-    sqlite3* db = connect(file, path, access, false);
-    if (db == nullptr) return false;
-    connection_.reset(new Connection{db, std::string(path), access, std::move(file)});
+    auto connection = std::make_unique<Connection>();
+    connection->path = path;
+    connection->access = access;
+    connection->file = databaseFile(false);
+    connection->waitUntil = limitOf(until);
+    if (!connect(*connection, false, lockedOut_)) return false;
+    connection_ = std::move(connection);
     return true;
 }
 
-bool RegistryKey::create(std::string_view path) {
+bool RegistryKey::create(std::string_view path, RegistryWaitLimit until) {
     close();
-    std::string file = databaseFile(true);
-    sqlite3* db = connect(file, path, RegistryAccess::kStore, true);
-    if (db == nullptr) return false;
-    connection_.reset(
-        new Connection{db, std::string(path), RegistryAccess::kStore, std::move(file)});
+    auto connection = std::make_unique<Connection>();
+    connection->path = path;
+    connection->access = RegistryAccess::kStore;
+    connection->file = databaseFile(true);
+    connection->waitUntil = limitOf(until);
+    if (!connect(*connection, true, lockedOut_)) return false;
+    connection_ = std::move(connection);
     return true;
 }
 
-void RegistryKey::close() {
-    if (!connection_) return;
+bool RegistryKey::close() {
+    if (!connection_) return true;
     sqlite3* db = connection_->db;
     // A commit that cannot be made (the disk, or readers that never let go) drops the writes.
-    if (!execute(db, "COMMIT")) execute(db, "ROLLBACK");
+    const bool committed = execute(db, "COMMIT");
+    if (!committed) execute(db, "ROLLBACK");
     // Only a connection left outside any transaction may serve the next key.
     if (sqlite3_get_autocommit(db) != 0)
-        keepIdleConnection(connection_->file, db);
+        keepIdle(*connection_);
     else
         sqlite3_close(db);
     connection_.reset();
+    return committed;
 }
 
 bool RegistryKey::enumerateValues(const ValueVisitor& visit) {
@@ -226,6 +274,13 @@ bool RegistryKey::writeValue(std::string_view name, std::string_view data) {
                      "ON CONFLICT(key, name) DO UPDATE SET data = excluded.data");
     return insert.bind(1, connection_->path) && insert.bind(2, name) && insert.bind(3, data) &&
            insert.step() == SQLITE_DONE;
+}
+
+std::string registryLocation() {
+    const std::string folder = registryFolder();
+    return folder.empty()
+               ? std::string("the registry (no data folder: XDG_DATA_HOME and HOME unset)")
+               : folder + "/registry.sqlite3";
 }
 
 } // namespace tbx::platform

@@ -8,10 +8,13 @@
 #include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -336,6 +339,85 @@ TEST_F(ProgramSamples, ClosingWhileTheLoaderWorksEndsCleanly) {
         for (int32_t c = 0; c < 48; ++c)
             useSample(*instance, c, big, -1);
         instance.reset(); // effClose
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Another program holds the sample store: one switch waits a couple of seconds in all, not
+// each channel in turn, and says so once, with the store and the channels that stay empty.
+// An instance made meanwhile starts as quickly. (Minutes before: five seconds a channel.)
+TEST_F(ProgramSamples, ASwitchAgainstALockedStoreEndsSoonWithOneMessage) {
+    const int32_t id = storedFile("hat.wav", 1, ramp(200, 10, 3));
+    for (int32_t c = 0; c < 48; ++c)
+        useSample(*plugin, c, id, -1);
+    plugin->dispatch(effSetProgram, 0, 0); // loaded, and the loader has nothing left to do
+    ASSERT_FALSE(silent(play(*plugin, 36)));
+
+    const std::string store = folder.path() + "/data/tamborix/registry.sqlite3";
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(shown,
+              "FATAL ERROR: Could not load sample: another program holds the sample store\n" +
+                  store + "\n48 channels stay empty\n");
+    EXPECT_TRUE(silent(play(*plugin, 36)));
+    // The program keeps its ids, to be tried again.
+    EXPECT_EQ(plugin->getParameter(sampleIdOf(0)), static_cast<float>(id));
+
+    const auto made = std::chrono::steady_clock::now();
+    std::unique_ptr<PluginInstance> another;
+    const std::string startUp = captureStandardError([&] { another = open(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - made, std::chrono::seconds(10));
+    EXPECT_EQ(startUp, "FATAL ERROR: Could not initialize Tamborix properly\n");
+
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); }), "");
+    EXPECT_FALSE(silent(play(*plugin, 36)));
+}
+
+} // namespace
+
+namespace {
+
+// No number, or an infinite one, for a volume or a pan changes nothing: in the gains it
+// would reach the host's mix bus. What plays, and what the host reads back, stays as it was.
+TEST_F(ProgramSamples, NonFiniteVolumesAndPansChangeNothing) {
+    useSample(*plugin, 0, storedFile("kick.wav", 1, ramp(300, 100, 7)), -1);
+    plugin->setParameter(volumeOf(0), 0.5f);
+    plugin->setParameter(panOf(0), 0.25f);
+    plugin->dispatch(effSetProgram, 0, 0);
+    const AudioBuffers before = play(*plugin, 36);
+    ASSERT_FALSE(silent(before));
+
+    const float nonFinite[] = {std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+    for (const int32_t index : {volumeOf(0), panOf(0)}) {
+        for (const float value : nonFinite) {
+            SCOPED_TRACE(std::to_string(index) + " " + std::to_string(value));
+            const float stored = plugin->getParameter(index);
+            const std::string shown = plugin->queryText(effGetParamDisplay, index);
+            plugin->setParameter(index, value);
+            EXPECT_EQ(plugin->getParameter(index), stored);
+            EXPECT_EQ(plugin->queryText(effGetParamDisplay, index), shown);
+            plugin->dispatch(effMainsChanged, 0, 0); // the last note's voice ends
+            plugin->dispatch(effMainsChanged, 0, 1);
+            const AudioBuffers after = play(*plugin, 36);
+            for (int32_t o = 0; o < kOutputs; ++o) {
+                for (float v : after.channel(o))
+                    ASSERT_TRUE(std::isfinite(v)) << "output " << o;
+                EXPECT_EQ(after.channel(o), before.channel(o)) << "output " << o;
+            }
+        }
     }
 }
 

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -73,7 +76,7 @@ TEST_F(SampleRegistryTest, WhenNoIdIsLeftTheStoreFailsWithoutWriting) {
         SCOPED_TRACE(taken);
         std::filesystem::remove(databasePath());
         putValues({{taken, "/a.wav"}});
-        EXPECT_EQ(storeSamplePath("/new.wav"), 1);
+        EXPECT_EQ(storeSamplePath("/new.wav"), -1);
         EXPECT_EQ(valuesOf(), (Values{{taken, "/a.wav"}}));
         EXPECT_EQ(messages.take(), (Messages{{"FATAL ERROR", "Could not store sample properly"}}));
     }
@@ -183,9 +186,9 @@ TEST_F(SampleRegistryTest, AKeyThatCannotBeOpenedShowsItsMessagesAndGivesTheFail
         EXPECT_EQ(lookupSampleLabel(1), "");
         EXPECT_EQ(messages.take(), (Messages{{"FATAL ERROR", "Could not load sample"},
                                              {"FATAL ERROR", "Could not determine sample label"}}));
-        EXPECT_EQ(storeSamplePath("/kick.wav"), 1);
+        EXPECT_EQ(storeSamplePath("/kick.wav"), -1);
         EXPECT_EQ(messages.take(), (Messages{{"FATAL ERROR", "Could not store sample properly"}}));
-        EXPECT_EQ(storeSampleLabel("Kick"), 1);
+        EXPECT_EQ(storeSampleLabel("Kick"), -1);
         EXPECT_EQ(messages.take(),
                   (Messages{{"FATAL ERROR", "Could not store sample label properly"}}));
         // The dictionary beneath gives the same failure values silently, with their codes.
@@ -197,7 +200,7 @@ TEST_F(SampleRegistryTest, AKeyThatCannotBeOpenedShowsItsMessagesAndGivesTheFail
                   DictionaryFailure::kKeyNotOpened);
         const tbx::DictionaryId stored = tbx::addEntry(EntryKind::kSamplePath, "/kick.wav");
         EXPECT_EQ(stored.failure, DictionaryFailure::kNotStored);
-        EXPECT_EQ(stored.id, 1);
+        EXPECT_EQ(stored.id, -1);
         EXPECT_EQ(messages.take(), Messages{});
         EXPECT_EQ(valuesOf(), std::nullopt); // the stores wrote nothing, not even the key
 
@@ -237,7 +240,7 @@ TEST_F(SampleRegistryTest, AStoreOnARegistryTheUserCannotWriteFailsWithItsMessag
     auto readOnlyUser = [&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(10);
         messages.take();
-        const bool refused = storeSamplePath("/snare.wav") == 1;
+        const bool refused = storeSamplePath("/snare.wav") == -1;
         const bool told =
             messages.take() == Messages{{"FATAL ERROR", "Could not store sample properly"}};
         // Reading still works.
@@ -267,7 +270,7 @@ TEST_F(SampleRegistryTest, AStoreOverDamagedValuesWritesNothing) {
         file.seekp(firstDamaged);
         file << std::string(std::size_t(size - firstDamaged), '\xff');
     }
-    EXPECT_EQ(storeSamplePath("/new.wav"), 1);
+    EXPECT_EQ(storeSamplePath("/new.wav"), -1);
     EXPECT_EQ(messages.take(), (Messages{{"FATAL ERROR", "Could not store sample properly"}}));
     EXPECT_TRUE(tbx::ensureRegistryKey()); // the key itself still reads
     EXPECT_EQ(messages.take(), Messages{});
@@ -314,6 +317,109 @@ TEST_F(SampleRegistryTest, TheDatabaseHasItsDocumentedLayoutAndEditsWithSqliteAr
     EXPECT_EQ(lookupSamplePath(1), "/new/kits/kick.wav");
     EXPECT_EQ(storeSamplePath("/new/kits/kick.wav"), 1);
     EXPECT_EQ(messages.take(), Messages{});
+}
+
+} // namespace
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A store that fails answers no id (-1) and shows one message, with nothing written; once the
+// store works again, the next path gets a fresh id. An id is never one the store did not keep.
+TEST_F(SampleRegistryTest, AFailedStoreAnswersNoIdAndWritesNothing) {
+    namespace fs = std::filesystem;
+    Values kept;
+    for (int i = 1; i <= 400; ++i) // enough pages that damage can spare the schema
+        kept.emplace_back("f" + std::to_string(i), "/kit/" + std::string(200, 'a') + ".wav");
+    const fs::path aside = dataHome.path() / "aside.sqlite3";
+    sqlite3* reader = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> breakStore;
+        std::function<void()> mendStore;
+        bool asAnotherUser = false; // root writes where others may not
+    };
+    const Case cases[] = {
+        {"a read transaction held by another connection",
+         [&] {
+             ASSERT_EQ(sqlite3_open(databasePath().c_str(), &reader), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM registry_values;", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         [&] {
+             sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+             sqlite3_close(reader);
+             reader = nullptr;
+         }},
+        {"values damaged on disk",
+         [&] {
+             fs::copy_file(databasePath(), aside, fs::copy_options::overwrite_existing);
+             std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(8 * 4096);
+             file << std::string(std::size_t(fs::file_size(databasePath()) - 8 * 4096), '\xff');
+         },
+         [&] { fs::copy_file(aside, databasePath(), fs::copy_options::overwrite_existing); }},
+        {"a folder in place of the file",
+         [&] {
+             fs::rename(databasePath(), aside);
+             fs::create_directory(databasePath());
+         },
+         [&] {
+             fs::remove(databasePath());
+             fs::rename(aside, databasePath());
+         }},
+        {"a folder that cannot be written, with the file writable (no journal)",
+         [&] {
+             fs::permissions(databasePath(), fs::perms::all);
+             fs::permissions(databasePath().parent_path(),
+                             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+         },
+         [&] { fs::permissions(databasePath().parent_path(), fs::perms::all); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(databasePath().parent_path());
+        putValues(kept);
+        c.breakStore();
+        const fs::path file = fs::is_regular_file(databasePath()) ? databasePath() : aside;
+        const std::string before = bytesOf(file);
+        messages.take();
+
+        if (c.asAnotherUser) {
+            auto store = [&] {
+                if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                    std::_Exit(10);
+                const bool refused = storeSamplePath("/new.wav") == -1;
+                const bool told =
+                    messages.take() == Messages{{"FATAL ERROR", "Could not store sample properly"}};
+                std::_Exit(refused ? (told ? 0 : 12) : 11);
+            };
+            EXPECT_EXIT(store(), ::testing::ExitedWithCode(0), "");
+        } else {
+            EXPECT_EQ(storeSamplePath("/new.wav"), -1);
+            EXPECT_EQ(messages.take(),
+                      (Messages{{"FATAL ERROR", "Could not store sample properly"}}));
+            if (reader == nullptr) { // each store waits a few seconds for the reader
+                EXPECT_EQ(storeSampleLabel("New"), -1);
+                EXPECT_EQ(messages.take(),
+                          (Messages{{"FATAL ERROR", "Could not store sample label properly"}}));
+            }
+        }
+        EXPECT_EQ(bytesOf(file), before); // nothing written
+
+        c.mendStore();
+        EXPECT_EQ(valuesOf(), kept);
+        EXPECT_EQ(storeSamplePath("/new.wav"), 401);
+        EXPECT_EQ(storeSamplePath("/new.wav"), 401);
+        EXPECT_EQ(lookupSamplePath(401), "/new.wav");
+        EXPECT_EQ(messages.take(), Messages{});
+    }
 }
 
 } // namespace

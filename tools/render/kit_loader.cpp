@@ -1,7 +1,8 @@
 #include "tools/render/kit_loader.h"
 
+#include "platform/registry/registry_key.h"
 #include "programs/parameter_index.h"
-#include "samples/sample_registry.h"
+#include "samples/sample_dictionary.h"
 #include "tools/files/input_error.h"
 #include "tools/render/sample_check.h"
 
@@ -15,16 +16,17 @@ void setWhole(host::PluginInstance& plugin, ParamGroup group, int channel, int32
     plugin.setParameter(paramIndex(group, channel), static_cast<float>(value));
 }
 
+// Stored silently: the tool, not a message box, tells its user what went wrong.
 int32_t storeChecked(const KitChannel& channel, const std::string& kitFile, bool path) {
     const std::string text = path ? channel.path.string() : channel.label;
-    const int32_t id = path ? storeSamplePath(text) : storeSampleLabel(text);
-    // The registry shows its own message when it cannot store; make sure of it here.
-    const std::string kept = path ? lookupSamplePath(id) : lookupSampleLabel(id);
-    if (kept != text)
-        throw files::InputError(kitLinePrefix(kitFile, channel.line) +
-                                "the sample path registry did not keep " +
-                                (path ? "the path " : "the label ") + text);
-    return id;
+    const EntryKind kind = path ? EntryKind::kSamplePath : EntryKind::kSampleLabel;
+    const DictionaryId stored = addEntry(kind, text);
+    // An id comes only with its text committed; read back all the same.
+    if (stored.failure == DictionaryFailure::kNone && findEntry(kind, stored.id).text == text)
+        return stored.id;
+    throw files::InputError(
+        kitLinePrefix(kitFile, channel.line) + "the sample path registry did not keep " +
+        (path ? "the path " : "the label ") + text + " (" + platform::registryLocation() + ")");
 }
 
 } // namespace
