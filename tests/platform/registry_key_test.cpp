@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -174,6 +175,45 @@ TEST_F(RegistryKeyTest, ADatabaseThatCannotBeUsedIsAKeyThatCannotBeOpened) {
         // Creating works only where the file is a database at all.
         EXPECT_EQ(key.create(kTamborixKey), setup == Setup::kForeignDatabase);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Another process holds the database: a key waits until its limit and then says it was
+// locked out; a store whose writes cannot be committed says so at close and keeps none.
+TEST_F(RegistryKeyTest, ALockedRegistryIsWaitedForUntilTheLimitAndALostCommitIsTold) {
+    putValues({{"f1", "/a.wav"}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath().c_str(), &other), SQLITE_OK);
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    RegistryKey key;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        key.open(kTamborixKey, RegistryAccess::kRead, start + std::chrono::milliseconds(300)));
+    EXPECT_TRUE(key.wasLockedOut());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    // Past the limit it fails at once.
+    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kRead, start));
+    EXPECT_TRUE(key.wasLockedOut());
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(key.open(kTamborixKey, RegistryAccess::kRead));
+    EXPECT_FALSE(key.wasLockedOut());
+    EXPECT_TRUE(key.close());
+
+    // A reader that does not let go keeps a store from committing.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM registry_values;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(key.open(kTamborixKey, RegistryAccess::kStore,
+                         std::chrono::steady_clock::now() + std::chrono::milliseconds(200)));
+    EXPECT_TRUE(key.writeValue("f2", "/b.wav"));
+    EXPECT_FALSE(key.close());
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/a.wav"}}));
 }
 
 } // namespace
