@@ -12,7 +12,7 @@ bool loadSampleOfId(SampleSlot& slot, int32_t id, StoreWait& wait) {
         ++wait.lockedOut;
         return false;
     }
-    // As the Part has it: the look-up's messages, then the reader's for the path it got.
+    // The look-up's messages, then the reader's for the path it got (empty after a failure).
     showLookupFailure(EntryKind::kSamplePath, found.failure);
     return slot.loadWav(found.text.c_str());
 }
