@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -22,7 +25,7 @@ extern char** environ;
 namespace tbx::testing {
 
 struct ToolRun {
-    int status = -1; // the exit status, -1 when the tool did not exit normally
+    int status = -1; // the exit status, -1 when the tool did not exit normally or was killed
     std::string out;
     std::string err;
 };
@@ -53,7 +56,8 @@ class ToolFolder : public ::testing::Test {
 
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
-    ToolRun run(const std::string& program, std::vector<std::string> arguments) const {
+    // Starts the tool with its output going to the folder's records; -1 when it cannot.
+    pid_t start(const std::string& program, std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
         for (std::string& a : arguments)
@@ -66,22 +70,46 @@ class ToolFolder : public ::testing::Test {
                                          0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        pid_t pid = 0;
-        ToolRun result;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        pid_t pid = -1;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        result.out = fileText(outPath);
-        result.err = fileText(errPath);
+        return pid;
+    }
+
+    // Waits for a started tool; one that has not ended within the limit is killed and
+    // fails the test, so that a tool that hangs cannot hang the suite.
+    ToolRun finish(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(120)) const {
+        ToolRun result;
+        if (pid > 0) {
+            const auto deadline = std::chrono::steady_clock::now() + limit;
+            int status = 0;
+            pid_t ended = 0;
+            while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (ended == 0) {
+                ::kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the tool did not end within " << limit.count() << " s";
+            } else if (ended == pid) {
+                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+        result.out = fileText(path("stdout.txt"));
+        result.err = fileText(path("stderr.txt"));
         return result;
     }
 
+    ToolRun run(const std::string& program, std::vector<std::string> arguments,
+                std::chrono::seconds limit = std::chrono::seconds(120)) const {
+        return finish(start(program, std::move(arguments)), limit);
+    }
+
 #ifdef TBX_RENDER_PATH
-    ToolRun render(std::vector<std::string> arguments) const {
-        return run(TBX_RENDER_PATH, std::move(arguments));
+    ToolRun render(std::vector<std::string> arguments,
+                   std::chrono::seconds limit = std::chrono::seconds(120)) const {
+        return run(TBX_RENDER_PATH, std::move(arguments), limit);
     }
 #endif
 

@@ -3,6 +3,7 @@
 #include "tools/files/input_error.h"
 #include "tools/render/render_limits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -25,12 +26,29 @@ int wholeOption(const std::string& option, const std::string& text, int low, int
     return *value;
 }
 
+// "10" or "1,10": a bit for each MIDI channel, bit 0 for channel 1.
+uint16_t channelSet(const std::string& option, const std::string& text) {
+    uint16_t channels = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        std::optional<int> channel = number<int>(text.substr(start, comma - start));
+        if (!channel || *channel < 1 || *channel > 16)
+            throw files::InputError(option + " " + text +
+                                    ": give MIDI channels from 1 to 16, such as 10 or 1,10");
+        channels |= static_cast<uint16_t>(1u << (*channel - 1));
+        if (comma == text.size()) return channels;
+        start = comma + 1;
+    }
+}
+
 } // namespace
 
 const char* usageText() {
     return "usage: tbx-render [--plugin FILE.so] [--kit FILE] --midi FILE.mid -o OUT.wav\n"
            "                  [--mix] [--format float|16] [--rate N] [--block N]\n"
-           "                  [--length SECONDS] [--bank IN.fxb] [--save-bank OUT.fxb]\n"
+           "                  [--length SECONDS] [--channel N[,N...]] [--bank IN.fxb]\n"
+           "                  [--save-bank OUT.fxb]\n"
            "\n"
            "Renders a Standard MIDI File through a VST 2 instrument, offline.\n"
            "\n"
@@ -43,13 +61,16 @@ const char* usageText() {
            "  --rate N            sample rate in Hz (default 44100)\n"
            "  --block N           frames per block (default 512)\n"
            "  --length SECONDS    render exactly this long (default: until the sound ends)\n"
+           "  --channel N[,N...]  only these MIDI channels (1 to 16) play; 10 for the drums\n"
+           "                      of a General MIDI song\n"
            "  --bank IN.fxb       load a parameter bank before the kit and the render\n"
            "  --save-bank OUT.fxb save the plug-in's bank (after --bank and --kit)\n"
            "  -h, --help          this text\n"
            "\n"
            "Without --midi and -o, --save-bank alone builds a bank from a kit.\n"
-           "Bad input, or a render stopped with Ctrl-C, ends with a message and exit\n"
-           "status 2; nothing is left under the output's name then.\n";
+           "Bad input, or a render stopped by a signal (Ctrl-C, a closed terminal), ends\n"
+           "with a message and exit status 2; nothing is left under the output's or the\n"
+           "bank's name then.\n";
 }
 
 Options parseCommandLine(std::span<const char* const> arguments) {
@@ -65,9 +86,12 @@ Options parseCommandLine(std::span<const char* const> arguments) {
             }
         }
         auto value = [&]() -> std::string {
-            if (attached) return *attached;
-            if (i + 1 >= arguments.size()) throw files::InputError(option + " needs a value");
-            return arguments[++i];
+            if (!attached && i + 1 >= arguments.size())
+                throw files::InputError(option + " needs a value");
+            std::string given = attached ? *attached : arguments[++i];
+            // An empty name would otherwise read as the option left out.
+            if (given.empty()) throw files::InputError(option + " is given an empty value");
+            return given;
         };
         auto flag = [&] {
             if (attached) throw files::InputError(option + " takes no value");
@@ -106,6 +130,8 @@ Options parseCommandLine(std::span<const char* const> arguments) {
                 throw files::InputError("--length " + text +
                                         ": give the seconds, 0 to 86400 (24 hours)");
             options.lengthSeconds = *seconds;
+        } else if (option == "--channel") {
+            options.midiChannels = channelSet(option, value());
         } else if (option == "--bank") {
             options.bankIn = value();
         } else if (option == "--save-bank") {

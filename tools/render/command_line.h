@@ -3,6 +3,7 @@
 
 #include "tools/render/wav_output.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -20,6 +21,7 @@ struct Options {
     int sampleRate = 44100;
     int blockSize = 512;
     double lengthSeconds = -1.0;
+    uint16_t midiChannels = 0; // bit c lets MIDI channel c + 1 through; 0: every channel
     bool help = false;
 };
 

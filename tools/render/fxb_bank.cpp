@@ -111,7 +111,13 @@ ParameterBank decodeBank(std::span<const uint8_t> bytes) {
     if (kind == kProgramMagic || kind == kChunkProgramMagic)
         throw files::InputError("is a single program (.fxp), not a bank");
     if (kind != kBankMagic) throw files::InputError("is not a parameter bank (no 'FxBk')");
-    if (byteSize < 0 || static_cast<std::size_t>(byteSize) + 8 > bytes.size())
+    // The size counts the bytes after its own field; a signed 32-bit field that reads
+    // negative has overflowed.
+    if (byteSize < 0)
+        throw files::InputError("is damaged: its header's size field " +
+                                std::to_string(static_cast<uint32_t>(byteSize)) +
+                                " overflows (above 2 GiB)");
+    if (static_cast<std::size_t>(byteSize) + 8 > bytes.size())
         throw files::InputError("is cut short: its header promises " +
                                 std::to_string(byteSize + 8LL) + " bytes, the file has " +
                                 std::to_string(bytes.size()));
@@ -129,7 +135,11 @@ ParameterBank decodeBank(std::span<const uint8_t> bytes) {
     in.skip(124);
     if (programCount < 1 || programCount > 4096)
         throw files::InputError("claims " + std::to_string(programCount) + " programs");
-    bank.currentProgram = version == 2 && current >= 0 && current < programCount ? current : 0;
+    // Version 1 has no current program; the field is unused there.
+    if (version == 2 && (current < 0 || current >= programCount))
+        throw files::InputError("is damaged: its current program is " + std::to_string(current) +
+                                ", it holds programs 0 to " + std::to_string(programCount - 1));
+    bank.currentProgram = version == 2 ? current : 0;
 
     for (int32_t p = 0; p < programCount; ++p) {
         const std::string where = "program " + std::to_string(p + 1);
@@ -147,9 +157,15 @@ ParameterBank decodeBank(std::span<const uint8_t> bytes) {
             throw files::InputError("is damaged: " + where + " belongs to plug-in " +
                                     pluginIdText(programId) + ", the bank to " +
                                     pluginIdText(bank.pluginId));
-        if (valueCount < 0 || valueCount > 65536 ||
-            programSize != static_cast<int32_t>(kProgramHeaderSize - 8) + 4 * valueCount)
-            throw files::InputError("is damaged: " + where + " has a wrong size");
+        if (valueCount < 0 || valueCount > 65536)
+            throw files::InputError("is damaged: " + where + " claims " +
+                                    std::to_string(valueCount) + " values");
+        const int32_t valuesSize = static_cast<int32_t>(kProgramHeaderSize - 8) + 4 * valueCount;
+        if (programSize != valuesSize)
+            throw files::InputError("is damaged: " + where + " has a wrong size: its size field " +
+                                    "gives " + std::to_string(programSize) + " bytes, its " +
+                                    std::to_string(valueCount) + " values take " +
+                                    std::to_string(valuesSize));
         if (p > 0 && static_cast<std::size_t>(valueCount) != bank.programs[0].values.size())
             throw files::InputError("is damaged: its programs hold different numbers of values");
         BankProgram program;
@@ -165,6 +181,10 @@ ParameterBank decodeBank(std::span<const uint8_t> bytes) {
         }
         bank.programs.push_back(std::move(program));
     }
+    if (in.at() > static_cast<std::size_t>(byteSize) + 8)
+        throw files::InputError("is damaged: its header's size field gives " +
+                                std::to_string(byteSize + 8LL) + " bytes, its programs take " +
+                                std::to_string(in.at()));
     return bank;
 }
 

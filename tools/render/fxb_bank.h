@@ -2,6 +2,7 @@
 // 'CcnK' / 'FxCk' program per program, parameter values as big-endian floats.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,11 +22,16 @@ struct ParameterBank {
     std::vector<BankProgram> programs; // all with the same number of values
 };
 
+// The largest bank file read: a bank of Tamborix takes some 50 kB, one of 128 programs
+// of 1000 parameters half a megabyte.
+constexpr std::size_t kLargestBankFile = 64u << 20;
+
 // Version 2 of the layout, which carries the current program.
 std::vector<uint8_t> encodeBank(const ParameterBank& bank);
 
-// InputError with the problem alone for files that are short, damaged, hold a
-// plug-in's own data chunk instead of values, or are no bank at all.
+// InputError with the problem alone for files that are short, damaged (sizes that
+// overflow or disagree, a current program it does not hold), hold a plug-in's own data
+// chunk instead of values, or are no bank at all.
 ParameterBank decodeBank(std::span<const uint8_t> bytes);
 
 // "TbRx", or the number when the id is not four printable characters.

@@ -3,6 +3,7 @@
 #include "engine/capacities.h"
 #include "tools/files/file_bytes.h"
 #include "tools/files/input_error.h"
+#include "tools/render/channel_ranges.h"
 
 #include <algorithm>
 #include <charconv>
@@ -85,7 +86,8 @@ void applySetting(KitChannel& channel, const std::string& word) {
     const std::string value = word.substr(equals + 1);
     if (key == "volume") {
         std::optional<float> v = decimalNumber(value);
-        if (!v || *v < 0.0f) throw LineError{"volume=" + value + " is not a gain of 0 or more"};
+        if (!v || *v < 0.0f || *v > kLoudestVolume)
+            throw LineError{"volume=" + value + " is not a gain from 0 to 16 (+24 dB)"};
         channel.volume = *v;
     } else if (key == "pan") {
         std::optional<float> v = decimalNumber(value);
@@ -93,13 +95,13 @@ void applySetting(KitChannel& channel, const std::string& word) {
             throw LineError{"pan=" + value + " is not a number from 0 to 1"};
         channel.pan = *v;
     } else if (key == "mute") {
-        channel.muteGroup = wholeSetting(key, value, 0, 3);
+        channel.muteGroup = wholeSetting(key, value, 0, kLastMuteGroup);
     } else if (key == "out") {
-        channel.output = wholeSetting(key, value, 0, kNumOutputPairs - 1);
+        channel.output = wholeSetting(key, value, 0, kLastOutputPair);
     } else if (key == "fwd") {
-        channel.rootFwd = wholeSetting(key, value, 0, 127);
+        channel.rootFwd = wholeSetting(key, value, 0, kLastNote);
     } else if (key == "rvs") {
-        channel.rootRvs = wholeSetting(key, value, 0, 127);
+        channel.rootRvs = wholeSetting(key, value, 0, kLastNote);
     } else if (key == "label") {
         if (value.empty()) throw LineError{"label= is empty"};
         if (value.size() > kMaxRegistryText) throw LineError{"the label is too long"};
@@ -145,6 +147,12 @@ std::string labelFromFileName(const std::string& fileName) {
 }
 
 Kit parseKit(std::string_view text, const std::string& kitFile) {
+    // Editors that save UTF-16 put a byte-order mark first; such a file reads as
+    // a NUL between every two characters.
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        throw files::fileError(kitFile, "is UTF-16 text; save it as UTF-8 (or plain ASCII)");
+    // A UTF-8 byte-order mark is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Kit kit;
     kit.file = kitFile;
     const std::filesystem::path folder =
@@ -159,6 +167,9 @@ Kit parseKit(std::string_view text, const std::string& kitFile) {
         start = end + 1;
         ++lineNumber;
         try {
+            if (line.find('\0') != std::string_view::npos)
+                throw LineError{"holds a NUL byte, which no text line has (a UTF-16 or binary "
+                                "file?)"};
             std::vector<std::string> words = splitWords(line);
             if (words.empty()) continue;
             KitChannel channel = parseLine(words, folder);
@@ -179,7 +190,7 @@ Kit parseKit(std::string_view text, const std::string& kitFile) {
 }
 
 Kit readKitFile(const std::string& kitFile) {
-    const std::vector<uint8_t> bytes = files::readFileBytes(kitFile);
+    const std::vector<uint8_t> bytes = files::readFileBytes(kitFile, kLargestKitFile, "a kit file");
     return parseKit(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                     kitFile);
 }

@@ -29,7 +29,11 @@ struct Kit {
     std::vector<KitChannel> channels; // in file order
 };
 
-// InputError "KITFILE:LINE: problem".
+// The largest kit file read: 48 lines with long paths and comments take a few kilobytes.
+constexpr std::size_t kLargestKitFile = 1u << 20;
+
+// InputError "KITFILE:LINE: problem", or "KITFILE: problem" for a file that is not
+// UTF-8 text. A UTF-8 byte-order mark is passed over.
 Kit parseKit(std::string_view text, const std::string& kitFile);
 Kit readKitFile(const std::string& kitFile);
 

@@ -1,10 +1,13 @@
 #include "tools/render/kit_loader.h"
 
-#include "platform/registry/registry_key.h"
 #include "programs/parameter_index.h"
 #include "samples/sample_dictionary.h"
 #include "tools/files/input_error.h"
+#include "tools/render/registry_problem.h"
 #include "tools/render/sample_check.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace tbx::render {
 namespace {
@@ -24,9 +27,10 @@ int32_t storeChecked(const KitChannel& channel, const std::string& kitFile, bool
     // An id comes only with its text committed; read back all the same.
     if (stored.failure == DictionaryFailure::kNone && findEntry(kind, stored.id).text == text)
         return stored.id;
-    throw files::InputError(
-        kitLinePrefix(kitFile, channel.line) + "the sample path registry did not keep " +
-        (path ? "the path " : "the label ") + text + " (" + platform::registryLocation() + ")");
+    throw files::InputError(kitLinePrefix(kitFile, channel.line) +
+                            "the sample path registry did not keep " +
+                            (path ? "the path " : "the label ") + text + ": the registry " +
+                            registryProblem(stored.failure));
 }
 
 } // namespace
@@ -36,7 +40,9 @@ bool isTamborix(const AEffect* effect) {
            effect->numParams == kNumParams;
 }
 
-void checkKitSamples(const Kit& kit) {
+std::vector<std::string> checkKitSamples(const Kit& kit, int renderRate) {
+    std::vector<std::string> warnings;
+    std::vector<std::filesystem::path> warned;
     for (const KitChannel& channel : kit.channels) {
         const std::string where = kitLinePrefix(kit.file, channel.line) + channel.pathAsWritten;
         if (channel.path.string().size() > kMaxRegistryText)
@@ -44,7 +50,16 @@ void checkKitSamples(const Kit& kit) {
                                     ": the path is longer than the registry keeps (511 bytes)");
         const SampleFileCheck check = checkSampleFile(channel.path);
         if (!check.problem.empty()) throw files::InputError(where + ": " + check.problem);
+        // Once a file, however many channels play it.
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::weakly_canonical(channel.path, ec);
+        if (std::find(warned.begin(), warned.end(), file) != warned.end()) continue;
+        const std::string warning = rateWarning(where, check.sampleRate, renderRate);
+        if (warning.empty()) continue;
+        warned.push_back(file);
+        warnings.push_back(warning);
     }
+    return warnings;
 }
 
 void loadKit(host::PluginInstance& plugin, const Kit& kit) {

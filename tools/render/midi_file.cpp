@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 
 namespace tbx::render {
 namespace {
@@ -36,11 +37,14 @@ class TrackReader {
   public:
     TrackReader(std::span<const uint8_t> data, int track) : data_(data), track_(track) {}
 
-    void read(std::vector<TickedMessage>& messages, std::vector<TempoChange>& tempos) {
+    // lastTick: the tick of the track's last event, its end-of-track included.
+    void read(std::vector<TickedMessage>& messages, std::vector<TempoChange>& tempos,
+              uint64_t& lastTick) {
         uint64_t tick = 0;
         uint8_t running = 0;
         while (at_ < data_.size()) {
             tick += variableLength();
+            lastTick = std::max(lastTick, tick);
             uint8_t status = byte();
             if (status < 0x80) {
                 if (running == 0) fail("a data byte stands where an event should start");
@@ -114,8 +118,13 @@ class Clock {
         if (division & 0x8000) {
             const int framesPerSecond = -static_cast<int8_t>(division >> 8);
             const int ticksPerFrame = division & 0xFF;
-            if (framesPerSecond <= 0 || ticksPerFrame == 0)
-                throw files::InputError("the header's time division is not valid");
+            if (framesPerSecond != 24 && framesPerSecond != 25 && framesPerSecond != 29 &&
+                framesPerSecond != 30)
+                throw files::InputError("the header's SMPTE time division gives " +
+                                        std::to_string(framesPerSecond) +
+                                        " frames a second; 24, 25, 29 and 30 are known");
+            if (ticksPerFrame == 0)
+                throw files::InputError("the header's SMPTE time division gives 0 ticks a frame");
             const double fps = framesPerSecond == 29 ? 29.97 : framesPerSecond;
             smpteSecondsPerTick_ = 1.0 / (fps * ticksPerFrame);
         } else {
@@ -156,11 +165,19 @@ class Clock {
 } // namespace
 
 MidiSong parseMidiFile(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 14 || bigEndian(bytes, 0, 4) != 0x4D546864) // "MThd"
+    if (bytes.size() < 4 || bigEndian(bytes, 0, 4) != 0x4D546864) // "MThd"
         throw files::InputError("is not a Standard MIDI File (no MThd header)");
+    if (bytes.size() < 14)
+        throw files::InputError("is cut short in its header: " + std::to_string(bytes.size()) +
+                                " bytes, a header takes 14");
     const uint32_t headerLength = bigEndian(bytes, 4, 4);
-    if (headerLength < 6 || headerLength > bytes.size() - 8)
-        throw files::InputError("has a damaged header");
+    if (headerLength < 6)
+        throw files::InputError("has a damaged header: its length is " +
+                                std::to_string(headerLength) + " bytes, at least 6 are needed");
+    if (headerLength > bytes.size() - 8)
+        throw files::InputError("is cut short in its header: it gives " +
+                                std::to_string(headerLength) + " bytes, " +
+                                std::to_string(bytes.size() - 8) + " follow");
     MidiSong song;
     song.format = static_cast<int>(bigEndian(bytes, 8, 2));
     const int declaredTracks = static_cast<int>(bigEndian(bytes, 10, 2));
@@ -174,6 +191,7 @@ MidiSong parseMidiFile(std::span<const uint8_t> bytes) {
 
     std::vector<TickedMessage> ticked;
     std::vector<TempoChange> tempos;
+    uint64_t lastTick = 0;
     std::size_t at = 8 + headerLength;
     while (song.trackCount < declaredTracks) {
         if (bytes.size() - at < 8)
@@ -187,7 +205,7 @@ MidiSong parseMidiFile(std::span<const uint8_t> bytes) {
                                               " is cut short"
                                         : "ends inside a chunk");
         if (type == 0x4D54726B) { // "MTrk"; chunks of other types are passed over
-            TrackReader(bytes.subspan(at, length), song.trackCount).read(ticked, tempos);
+            TrackReader(bytes.subspan(at, length), song.trackCount).read(ticked, tempos, lastTick);
             ++song.trackCount;
         }
         at += length;
@@ -205,22 +223,37 @@ MidiSong parseMidiFile(std::span<const uint8_t> bytes) {
         if ((t.message.bytes[0] & 0xF0) == 0x90 && t.message.bytes[2] > 0) ++song.noteOns;
         song.messages.push_back(t.message);
     }
+    // No event comes later than the last tick, so the clock still runs forwards.
+    song.endSeconds = clock.seconds(lastTick);
     // Seconds are doubles, so even a time of many years is held without overflow.
-    if (!song.messages.empty() && song.messages.back().seconds > kLongestRenderSeconds) {
+    if (song.endSeconds > kLongestRenderSeconds) {
         char hours[32];
-        std::snprintf(hours, sizeof hours, "%.1f", song.messages.back().seconds / 3600.0);
+        std::snprintf(hours, sizeof hours, "%.1f", song.endSeconds / 3600.0);
         throw files::InputError(std::string("its last event comes ") + hours +
                                 " hours in; at most 24 hours are rendered");
     }
     return song;
 }
 
+void keepChannels(MidiSong& song, uint16_t channels) {
+    if (channels == 0) return;
+    std::erase_if(song.messages, [&](const MidiMessage& m) {
+        return (channels & (1u << (m.bytes[0] & 0x0F))) == 0;
+    });
+    song.noteOns = static_cast<int>(
+        std::count_if(song.messages.begin(), song.messages.end(), [](const MidiMessage& m) {
+            return (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0;
+        }));
+}
+
 MidiSong readMidiFile(const std::string& path) {
-    const std::vector<uint8_t> bytes = files::readFileBytes(path);
+    const std::vector<uint8_t> bytes = files::readFileBytes(path, kLargestMidiFile, "a MIDI file");
     try {
         return parseMidiFile(bytes);
     } catch (const files::InputError& error) {
         throw files::fileError(path, error.what());
+    } catch (const std::bad_alloc&) {
+        throw files::fileError(path, "there is not enough memory for its events");
     }
 }
 

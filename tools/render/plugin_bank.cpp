@@ -3,6 +3,8 @@
 #include "tools/files/file_bytes.h"
 #include "tools/files/input_error.h"
 
+#include <new>
+
 namespace tbx::render {
 
 ParameterBank takeBank(host::PluginInstance& plugin) {
@@ -51,16 +53,14 @@ void putBank(host::PluginInstance& plugin, const ParameterBank& bank) {
 }
 
 ParameterBank readBankFile(const std::string& path) {
-    const std::vector<uint8_t> bytes = files::readFileBytes(path);
+    const std::vector<uint8_t> bytes = files::readFileBytes(path, kLargestBankFile, "a bank file");
     try {
         return decodeBank(bytes);
     } catch (const files::InputError& error) {
         throw files::fileError(path, error.what());
+    } catch (const std::bad_alloc&) {
+        throw files::fileError(path, "there is not enough memory for its programs");
     }
-}
-
-void writeBankFile(const std::string& path, const ParameterBank& bank) {
-    files::writeFileAtomically(path, encodeBank(bank));
 }
 
 } // namespace tbx::render

@@ -17,8 +17,8 @@ ParameterBank takeBank(host::PluginInstance& plugin);
 // does not match its numbers of programs and parameters.
 void putBank(host::PluginInstance& plugin, const ParameterBank& bank);
 
-// Reading and writing .fxb files; InputError naming the file.
+// Reading an .fxb file (written with encodeBank and files::PendingFile); InputError
+// naming the file.
 ParameterBank readBankFile(const std::string& path);
-void writeBankFile(const std::string& path, const ParameterBank& bank);
 
 } // namespace tbx::render

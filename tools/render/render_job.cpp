@@ -1,19 +1,30 @@
 #include "tools/render/render_job.h"
 
+#include "tools/files/file_bytes.h"
+#include "tools/files/file_kind.h"
 #include "tools/files/input_error.h"
+#include "tools/files/same_file.h"
 #include "tools/render/bank_samples.h"
+#include "tools/render/bank_values.h"
 #include "tools/render/kit_loader.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/output_stage.h"
 #include "tools/render/plugin_bank.h"
 #include "tools/render/progress_bar.h"
+#include "tools/render/registry_problem.h"
 #include "tools/render/render_loop.h"
+#include "tools/render/render_plan.h"
 #include "tools/render/render_summary.h"
 #include "tools/render/voice_count.h"
 #include "tools/vsthost/plugin_host.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace tbx::render {
@@ -29,13 +40,48 @@ std::vector<std::string> pairNames(const AEffect* effect) {
 }
 
 std::shared_ptr<host::PluginLibrary> openPlugin(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        throw files::fileError(path, "no such plug-in file (build it with make, or give --plugin)");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT && !std::filesystem::is_symlink(path))
+            throw files::fileError(path,
+                                   "no such plug-in file (build it with make, or give --plugin)");
+        throw files::fileError(path, files::unreachableProblem(path, errno));
+    }
+    // Loading waits on a pipe for ever; a folder or a device is no library either.
+    const std::string notRegular = files::notRegularProblem(info);
+    if (!notRegular.empty()) throw files::fileError(path, notRegular);
     std::string error;
     auto library = host::PluginLibrary::open(path, &error);
     if (!library) throw files::fileError(path, "cannot be loaded as a VST 2 plug-in: " + error);
     return library;
+}
+
+// Warnings and notices go to standard error at once, before a long render starts.
+void tell(const std::string& line) { std::fprintf(stderr, "tbx-render: %s\n", line.c_str()); }
+
+bool stopped(const std::atomic<bool>* interrupted) {
+    return interrupted != nullptr && interrupted->load(std::memory_order_relaxed);
+}
+
+// Every file the run reads, for the check that no output is one of them.
+std::vector<files::NamedFile> inputsOf(const Options& options, const std::string& pluginPath,
+                                       const std::optional<Kit>& kit,
+                                       const BankSamples& bankSamples) {
+    std::vector<files::NamedFile> inputs;
+    if (!options.midi.empty()) inputs.push_back({"the MIDI file", options.midi});
+    if (!options.bankIn.empty()) inputs.push_back({"the bank", options.bankIn});
+    if (kit) {
+        inputs.push_back({"the kit file", options.kit});
+        for (const KitChannel& channel : kit->channels)
+            inputs.push_back(
+                {"the sample of line " + std::to_string(channel.line) + " of " + kit->file,
+                 channel.path.string()});
+    }
+    for (const BankSample& sample : bankSamples.samples)
+        inputs.push_back(
+            {"the bank's sample of channel " + std::to_string(sample.channel + 1), sample.path});
+    inputs.push_back({"the plug-in", pluginPath});
+    return inputs;
 }
 
 } // namespace
@@ -51,17 +97,34 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
 
     // Every input is read and checked before the plug-in does any work.
     std::optional<MidiSong> song;
-    if (!options.midi.empty()) song = readMidiFile(options.midi);
+    if (!options.midi.empty()) {
+        song = readMidiFile(options.midi);
+        keepChannels(*song, options.midiChannels);
+    }
     std::optional<Kit> kit;
+    std::vector<std::string> warnings;
     if (!options.kit.empty()) {
         kit = readKitFile(options.kit);
-        checkKitSamples(*kit);
+        warnings = checkKitSamples(*kit, options.sampleRate);
     }
     std::optional<ParameterBank> bankIn;
+    BankSamples bankSamples;
     if (!options.bankIn.empty()) {
         bankIn = readBankFile(options.bankIn);
-        checkBankSamples(*bankIn, options.bankIn);
+        try {
+            checkBankValues(*bankIn);
+        } catch (const files::InputError& error) {
+            throw files::fileError(options.bankIn, error.what());
+        }
+        bankSamples = checkBankSamples(*bankIn, options.bankIn, options.sampleRate);
+        warnings.insert(warnings.end(), bankSamples.warnings.begin(), bankSamples.warnings.end());
     }
+    // No output may replace what the run reads, nor the other output.
+    std::vector<files::NamedFile> outputs;
+    if (!options.output.empty()) outputs.push_back({"-o", options.output});
+    if (!options.bankOut.empty()) outputs.push_back({"--save-bank", options.bankOut});
+    files::refuseOutputsOverInputs(outputs, inputsOf(options, pluginPath, kit, bankSamples));
+    if (kit) requireRegistry(options.kit);
 
     auto library = openPlugin(pluginPath);
     host::HostOptions hostOptions;
@@ -81,13 +144,27 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
     settings.sampleRate = options.sampleRate;
     settings.blockSize = options.blockSize;
     settings.lengthSeconds = options.lengthSeconds;
+    settings.songEndSeconds = song ? song->endSeconds : 0.0;
     settings.interrupted = interrupted;
-    // The output is created first, so an unwritable name stops the run early.
+    const int fileChannels = OutputStage::fileChannels(effect->numOutputs, options.mix);
+    // Known before anything is written: a render that cannot fit is refused, a long one told.
     std::unique_ptr<WavOutput> output;
-    if (song)
-        output = std::make_unique<WavOutput>(
-            options.output, OutputStage::fileChannels(effect->numOutputs, options.mix),
-            options.sampleRate, options.format, mostFramesOf(song->messages, settings));
+    if (song) {
+        const RenderPlan plan = planRender(song->messages, settings, fileChannels, options.format);
+        const std::optional<uint64_t> room = freeSpaceFor(files::outputTarget(options.output));
+        if (room) checkRoom(plan, options.output, options.sampleRate, *room);
+        for (const std::string& warning : warnings)
+            tell("warning: " + warning);
+        const std::string notice = planNotice(plan, options.output, options.sampleRate);
+        if (!notice.empty()) tell("note: " + notice);
+        // The output is created first, so an unwritable name stops the run early.
+        output =
+            std::make_unique<WavOutput>(options.output, fileChannels, options.sampleRate,
+                                        options.format, mostFramesOf(song->messages, settings));
+    } else {
+        for (const std::string& warning : warnings)
+            tell("warning: " + warning);
+    }
 
     plugin.start();
     if (bankIn) {
@@ -98,8 +175,17 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
         }
     }
     if (kit) loadKit(plugin, *kit);
-    if (!options.bankOut.empty()) writeBankFile(options.bankOut, takeBank(plugin));
-    if (!song) return {};
+    // Written now, named only once the whole run has succeeded.
+    std::unique_ptr<files::PendingFile> bankOut;
+    if (!options.bankOut.empty())
+        bankOut =
+            std::make_unique<files::PendingFile>(options.bankOut, encodeBank(takeBank(plugin)));
+    const std::string savedBank = bankOut ? "saved bank " + options.bankOut + "\n" : "";
+    if (!song) {
+        if (stopped(interrupted)) throw files::InputError("interrupted; nothing was written");
+        if (bankOut) bankOut->commit();
+        return savedBank;
+    }
 
     std::optional<VoiceCount> voices;
     if (isTamborix(effect)) voices.emplace(channelsOfCurrentProgram(plugin));
@@ -111,14 +197,22 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
 
     OutputStage stage(*output, effect->numOutputs, options.mix);
     ProgressBar bar;
-    RenderResult result = renderSong(
-        plugin, song->messages, settings, stage, watcher,
-        [&](int64_t done, int64_t expected) { bar.show(done, expected, options.sampleRate); });
+    RenderResult result;
+    try {
+        result = renderSong(
+            plugin, song->messages, settings, stage, watcher,
+            [&](int64_t done, int64_t expected) { bar.show(done, expected, options.sampleRate); });
+    } catch (const std::bad_alloc&) {
+        throw files::fileError(options.output, "there is not enough memory to render it");
+    }
     bar.clear();
     plugin.dispatch(effMainsChanged, 0, 0);
-    if (result.interrupted)
-        throw files::InputError("interrupted; " + options.output + " was not written");
+    if (result.interrupted || stopped(interrupted))
+        throw files::InputError("interrupted; " + options.output +
+                                (bankOut ? " and " + options.bankOut : std::string()) +
+                                " not written");
     output->commit();
+    if (bankOut) bankOut->commit();
 
     RenderFacts facts;
     facts.file = options.output;
@@ -134,8 +228,10 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
     if (voices) facts.mostVoices = voices->mostAtOnce();
     facts.tailWasCut = result.tailWasCut;
     std::string summary = summaryText(facts);
-    if (song->noteOns == 0) summary += "  note: " + options.midi + " holds no note-on\n";
-    return summary;
+    if (song->noteOns == 0)
+        summary += "  note: " + options.midi + " holds no note-on" +
+                   (options.midiChannels != 0 ? " on the MIDI channels given" : "") + "\n";
+    return summary + savedBank;
 }
 
 } // namespace tbx::render

@@ -55,10 +55,16 @@ int64_t frameOf(double seconds, int sampleRate) {
     return static_cast<int64_t>(std::llround(seconds * sampleRate));
 }
 
+int64_t eventsEndFrame(std::span<const MidiMessage> messages, const RenderSettings& settings) {
+    // The frame of the last message is rendered too; an end-of-track ends before its frame.
+    const int64_t lastMessage =
+        messages.empty() ? 0 : frameOf(messages.back().seconds, settings.sampleRate) + 1;
+    return std::max(lastMessage, frameOf(settings.songEndSeconds, settings.sampleRate));
+}
+
 int64_t mostFramesOf(std::span<const MidiMessage> messages, const RenderSettings& settings) {
     if (settings.lengthSeconds >= 0.0) return frameOf(settings.lengthSeconds, settings.sampleRate);
-    const int64_t eventsEnd =
-        messages.empty() ? 0 : frameOf(messages.back().seconds, settings.sampleRate) + 1;
+    const int64_t eventsEnd = eventsEndFrame(messages, settings);
     return eventsEnd + static_cast<int64_t>(kLongestTailSeconds * settings.sampleRate) +
            settings.blockSize;
 }
@@ -73,8 +79,7 @@ RenderResult renderSong(host::PluginInstance& plugin, std::span<const MidiMessag
     const std::vector<const float*> blockOutputs(block, block + outputs);
 
     const bool fixedLength = settings.lengthSeconds >= 0.0;
-    const int64_t eventsEnd =
-        messages.empty() ? 0 : frameOf(messages.back().seconds, settings.sampleRate) + 1;
+    const int64_t eventsEnd = eventsEndFrame(messages, settings);
     const int64_t fixedFrames =
         fixedLength ? frameOf(settings.lengthSeconds, settings.sampleRate) : 0;
     const int64_t expected = fixedLength ? fixedFrames : eventsEnd;

@@ -18,6 +18,7 @@ struct RenderSettings {
     int sampleRate = 44100;
     int blockSize = 512;
     double lengthSeconds = -1.0; // below 0: until the sound after the last event has ended
+    double songEndSeconds = 0.0; // the file's last event, end-of-track included: kept in full
     const std::atomic<bool>* interrupted = nullptr;
 };
 
@@ -53,6 +54,10 @@ RenderResult renderSong(host::PluginInstance& plugin, std::span<const MidiMessag
 // The most frames renderSong can hand to its sink: the given length, or the last
 // event's frame, the longest tail and one block.
 int64_t mostFramesOf(std::span<const MidiMessage> messages, const RenderSettings& settings);
+
+// The frames renderSong always keeps without a given length: up to the song's end and
+// past the frame of its last message.
+int64_t eventsEndFrame(std::span<const MidiMessage> messages, const RenderSettings& settings);
 
 // The frame an event falls on at the given rate.
 int64_t frameOf(double seconds, int sampleRate);

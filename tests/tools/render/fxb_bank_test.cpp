@@ -107,6 +107,13 @@ TEST(FxbBank, ShortDamagedAndForeignFilesAreRefused) {
          "program 2 belongs to plug-in 'ABCD'"},
         {"program of wrong size", with(program2 + 4, 100), "program 2 has a wrong size"},
         {"a value that is no number", with(program2 + 56, 0x7FC00000), "not a number"},
+        {"current program past the last", with(28, 3),
+         "its current program is 3, it holds "
+         "programs 0 to 2"},
+        {"current program below 0", with(28, 0xFFFFFFFF), "its current program is -1"},
+        {"bank size that overflows", with(4, 0xFFFFFFF0), "size field 4294967280 overflows"},
+        {"bank size that understates the file", with(4, 156),
+         "its header's size field gives 164 bytes, its programs take"},
     };
     for (const BrokenBank& broken : cases) {
         try {

@@ -92,7 +92,9 @@ TEST(KitFile, BadLinesAreRefusedNamingTheLine) {
         {"5 \"kick.wav", "a quote is not closed"},
         {"5 kick.wav loud", "\"loud\" is not a key=value setting"},
         {"5 kick.wav volum=1", "unknown setting \"volum\""},
-        {"5 kick.wav volume=-0.5", "volume=-0.5 is not a gain of 0 or more"},
+        {"5 kick.wav volume=-0.5", "volume=-0.5 is not a gain from 0 to 16 (+24 dB)"},
+        {"5 kick.wav volume=16.5", "volume=16.5 is not a gain from 0 to 16 (+24 dB)"},
+        {"5 kick.wav volume=nan", "volume=nan is not a gain"},
         {"5 kick.wav volume=inf", "volume=inf is not a gain"},
         {"5 kick.wav pan=1.5", "pan=1.5 is not a number from 0 to 1"},
         {"5 kick.wav pan=", "pan= is not a number"},
@@ -110,6 +112,33 @@ TEST(KitFile, BadLinesAreRefusedNamingTheLine) {
         } catch (const tbx::files::InputError& error) {
             const std::string expected = std::string("kit.txt:2: ") + bad.message;
             EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
+        }
+    }
+}
+
+TEST(KitFile, AByteOrderMarkIsPassedOverAndOtherEncodingsAreNamed) {
+    const Kit kit = parseKit("\xEF\xBB\xBF"
+                             "3 kick.wav\n",
+                             "kit.txt");
+    ASSERT_EQ(kit.channels.size(), 1u);
+    EXPECT_EQ(kit.channels[0].channel, 2);
+    const std::pair<std::string, std::string> refused[] = {
+        {std::string("\xFF\xFE"
+                     "1\0 \0k\0",
+                     8),
+         "kit.txt: is UTF-16 text"},
+        {std::string("\xFE\xFF\0"
+                     "1\0 \0k",
+                     8),
+         "kit.txt: is UTF-16 text"},
+        {std::string("1 a.wav\n2 b.wav\0\n", 17), "kit.txt:2: holds a NUL byte"},
+    };
+    for (const auto& [text, message] : refused) {
+        try {
+            parseKit(text, "kit.txt");
+            ADD_FAILURE() << message << ": accepted";
+        } catch (const tbx::files::InputError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << error.what();
         }
     }
 }

@@ -8,6 +8,7 @@
 
 using namespace tbx::testing;
 using tbx::files::InputError;
+using tbx::render::keepChannels;
 using tbx::render::MidiSong;
 using tbx::render::parseMidiFile;
 
@@ -114,6 +115,32 @@ TEST(MidiFile, ASongOfADayIsPlayedToItsLastEvent) {
         {{0.0, {0x90, 60, 1}}, {86400.0, {0x80, 60, 0}}});
 }
 
+TEST(MidiFile, TheSongEndsAtItsLastEventWithEndOfTrackAndMetaEventsIncluded) {
+    // A note at 0, a closing rest to the end-of-track at tick 960 (one second), and a
+    // second track whose text event comes later still, at 1.5 s.
+    const MidiSong rest = parseMidiFile(
+        midiHeader(0, 1, 480) + midiTrack(Bytes{0x00, 0x90, 60, 100, 0x87, 0x40, 0xFF, 0x2F, 0}));
+    EXPECT_DOUBLE_EQ(rest.endSeconds, 1.0);
+    const MidiSong text =
+        parseMidiFile(midiHeader(1, 2, 480) + midiTrack(Bytes{0x00, 0x90, 60, 100} + kEndOfTrack) +
+                      midiTrack(Bytes{0x8B, 0x20, 0xFF, 0x01, 0x01, 'x'} + kEndOfTrack));
+    EXPECT_DOUBLE_EQ(text.endSeconds, 1.5);
+    EXPECT_EQ(text.messages.size(), 1u);
+}
+
+TEST(MidiFile, OnlyTheChannelsKeptReachThePluginAndTheEndStays) {
+    MidiSong song = parseMidiFile(midiHeader(0, 1, 480) +
+                                  midiTrack(Bytes{0x00, 0x90, 60, 100, 0x00, 0x99, 36, 100, 0x00,
+                                                  0xB9, 7, 90, 0x83, 0x60, 0x80, 60, 0} +
+                                            kEndOfTrack));
+    keepChannels(song, 1u << 9); // channel 10
+    ASSERT_EQ(song.messages.size(), 2u);
+    EXPECT_EQ(song.messages[0].bytes[0], 0x99);
+    EXPECT_EQ(song.messages[1].bytes[0], 0xB9);
+    EXPECT_EQ(song.noteOns, 1);
+    EXPECT_DOUBLE_EQ(song.endSeconds, 0.5);
+}
+
 struct BrokenFile {
     const char* what;
     Bytes bytes;
@@ -128,6 +155,12 @@ TEST(MidiFile, BrokenFilesAreRefusedWithTheirProblem) {
          "is not a Standard MIDI File"},
         {"header length too small",
          Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 4, 0, 0, 0, 1, 1, 0xE0} + good, "damaged header"},
+        {"header cut short after MThd", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0},
+         "is cut short in its header: 9 bytes, a header takes 14"},
+        {"header longer than the file", Bytes{'M', 'T', 'h', 'd', 0, 0, 1, 0, 0, 0, 0, 1, 1, 0xE0},
+         "is cut short in its header: it gives 256 bytes, 6 follow"},
+        {"SMPTE of 20 frames", midiHeader(0, 1, 0xEC28) + good, "gives 20 frames a second"},
+        {"SMPTE of 0 ticks a frame", midiHeader(0, 1, 0xE700) + good, "0 ticks a frame"},
         {"format 2", midiHeader(2, 1, 480) + good, "format 2"},
         {"format 7", midiHeader(7, 1, 480) + good, "unknown format 7"},
         {"no tracks", midiHeader(0, 0, 480), "holds no track"},

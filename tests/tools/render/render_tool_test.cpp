@@ -166,7 +166,7 @@ TEST_F(RenderTool, TheStereoMixIn16BitsIsTheSumOfThePairsRounded) {
 TEST_F(RenderTool, ASavedBankRendersTheSameAsItsKitAndALengthIsKeptExactly) {
     ToolRun saved = render({"--kit", path("kit.txt"), "--save-bank", path("kit.fxb")});
     ASSERT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(saved.out, "saved bank " + path("kit.fxb") + "\n");
     ToolRun fromKit = render({"--kit", path("kit.txt"), "--midi", path("song.mid"), "-o",
                               path("a.wav"), "--rate", std::to_string(kRate)});
     ToolRun fromBank = render({"--bank", path("kit.fxb"), "--midi", path("song.mid"), "-o",
@@ -187,6 +187,85 @@ TEST_F(RenderTool, ASavedBankRendersTheSameAsItsKitAndALengthIsKeptExactly) {
     for (int64_t f = 0; f < a.frames(); ++f)
         ASSERT_EQ(c.at(f, 2), a.at(f, 2)) << f;
     EXPECT_EQ(c.at(kRate / 2 - 1, 0), 0.0f);
+}
+
+TEST_F(RenderTool, OnlyTheMidiChannelsGivenReachThePlugin) {
+    // The song plays channel 1's sample on MIDI channel 1, channel 2's on 6 and 16.
+    const auto expected = expectedOutputs();
+    struct ChannelCase {
+        const char* channels;
+        bool first, second; // which kit channels sound
+    };
+    for (const ChannelCase& c : {ChannelCase{"1", true, false}, ChannelCase{"6,16", false, true},
+                                 ChannelCase{"10", false, false}}) {
+        const ToolRun result =
+            render({"--kit", path("kit.txt"), "--midi", path("song.mid"), "-o", path("ch.wav"),
+                    "--rate", std::to_string(kRate), "--channel", c.channels, "--length", "0.01"});
+        ASSERT_EQ(result.status, 0) << c.channels << ": " << result.err;
+        const Audio audio = readAudio(path("ch.wav"));
+        ASSERT_EQ(audio.frames(), kRate / 100);
+        for (int64_t f = 0; f < audio.frames(); ++f)
+            for (int o = 0; o < 4; ++o) {
+                const bool sounds = o < 2 ? c.first : c.second;
+                const std::vector<float>& output = expected[static_cast<std::size_t>(o)];
+                const float want =
+                    sounds && f < static_cast<int64_t>(output.size()) ? output[f] : 0.0f;
+                ASSERT_NEAR(audio.at(f, o), want, 1e-6f)
+                    << "--channel " << c.channels << " output " << o << " frame " << f;
+            }
+        EXPECT_EQ(result.out.find("holds no note-on") != std::string::npos, !c.first && !c.second)
+            << result.out;
+    }
+}
+
+TEST_F(RenderTool, TheRenderLastsToTheEndOfTrackAfterAClosingRest) {
+    // One note, then a rest of a second (960 ticks) to the end-of-track.
+    ASSERT_TRUE(
+        writeBytes(path("rest.mid"),
+                   encodeMidiFile(0, 480, {{{0, {0x90, 60, 127}}, {960, {0xFF, 0x01, 0x00}}}})));
+    const ToolRun result = render({"--kit", path("kit.txt"), "--midi", path("rest.mid"), "-o",
+                                   path("rest.wav"), "--rate", std::to_string(kRate)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Audio audio = readAudio(path("rest.wav"));
+    EXPECT_EQ(audio.frames(), kRate);
+}
+
+TEST_F(RenderTool, SamplesOfAnotherRateAreNamedOnceWithBothRates) {
+    // tone.wav is 44.1 kHz and plays on two channels, "two sides.wav" 22.05 kHz; a byte-order
+    // mark before the first line changes nothing.
+    writeText("rates.txt", "\xEF\xBB\xBF"
+                           "1 tone.wav\n3 tone.wav\n2 \"two sides.wav\"\n");
+    const ToolRun result = render({"--kit", path("rates.txt"), "--midi", path("song.mid"), "-o",
+                                   path("rates.wav"), "--rate", std::to_string(kRate)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string prefix = "tbx-render: warning: " + path("rates.txt");
+    EXPECT_EQ(result.err, prefix +
+                              ":1: tone.wav: recorded at 44100 Hz, played at the render's 48000 "
+                              "Hz, so at 1.09 times its speed and pitch (the plug-in plays a "
+                              "sample's values at the host's rate)\n" +
+                              prefix +
+                              ":3: two sides.wav: recorded at 22050 Hz, played at the render's "
+                              "48000 Hz, so at 2.18 times its speed and pitch (the plug-in plays "
+                              "a sample's values at the host's rate)\n");
+    const ToolRun same = render({"--kit", path("rates.txt"), "--midi", path("song.mid"), "-o",
+                                 path("rates.wav"), "--rate", "44100"});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.err.find("tone.wav"), std::string::npos) << same.err;
+}
+
+TEST_F(RenderTool, ABankIsSavedOnlyWithARenderThatSucceeds) {
+    const ToolRun result = render({"--kit", path("kit.txt"), "--midi", path("song.mid"), "-o",
+                                   path("out.wav"), "--save-bank", path("with.fxb")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("saved bank " + path("with.fxb") + "\n"), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(std::filesystem::exists(path("with.fxb")));
+    // The render fails on its output, a folder: the bank is not written either.
+    std::filesystem::create_directory(path("folder.wav"));
+    const ToolRun failed = render({"--kit", path("kit.txt"), "--midi", path("song.mid"), "-o",
+                                   path("folder.wav"), "--save-bank", path("without.fxb")});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(path("without.fxb")));
 }
 
 TEST_F(RenderTool, ThePluginsMessagesGoToStandardErrorAndNeverToTheScreen) {

@@ -1,0 +1,21 @@
+// Outputs checked against the run's inputs and each other before anything is written:
+// the same file is the same device and inode, so links, hard links and other spellings
+// of a path count.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace tbx::files {
+
+struct NamedFile {
+    std::string role; // how the message names it: "-o", "the MIDI file", "--save-bank"
+    std::string path;
+};
+
+// InputError "OUTPUT: ROLE is the same file as ROLE PATH; nothing was written" for the
+// first output that is an input, or that another output names too. Outputs that do not
+// exist yet are the same when their names lead to the same place.
+void refuseOutputsOverInputs(std::span<const NamedFile> outputs, std::span<const NamedFile> inputs);
+
+} // namespace tbx::files
