@@ -9,17 +9,13 @@
 namespace tbx {
 namespace {
 
-constexpr std::string_view kKeyPath = "HKEY_LOCAL_MACHINE\\Software\\Korvane\\Tamborix";
-
 // What the dictionary reads of a value: a 64-byte name buffer and 512 bytes of data, both with
 // their terminating zero.
 constexpr std::size_t kMaxNameLength = 63;
-constexpr std::size_t kMaxDataLength = 511;
+constexpr std::size_t kMaxDataLength = kLongestDictionaryText;
 
 // The letter that names a kind's values: "f7", "l7".
 char letterOf(EntryKind kind) { return kind == EntryKind::kSamplePath ? 'f' : 'l'; }
-
-std::string valueName(EntryKind kind, int32_t id) { return letterOf(kind) + std::to_string(id); }
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -50,15 +46,19 @@ bool fitsAnId(int64_t id) {
 
 } // namespace
 
+std::string dictionaryValueName(EntryKind kind, int32_t id) {
+    return letterOf(kind) + std::to_string(id);
+}
+
 DictionaryText findEntry(EntryKind kind, int32_t id, platform::RegistryWaitLimit until) {
     platform::RegistryKey key;
-    if (!key.open(kKeyPath, platform::RegistryAccess::kRead, until))
+    if (!key.open(kDictionaryKeyPath, platform::RegistryAccess::kRead, until))
         return {{},
                 key.wasLockedOut() ? DictionaryFailure::kLockedOut
                                    : DictionaryFailure::kKeyNotOpened};
     DictionaryText found;
-    const bool read =
-        key.readValue(valueName(kind, id), found.text) && found.text.size() <= kMaxDataLength;
+    const bool read = key.readValue(dictionaryValueName(kind, id), found.text) &&
+                      found.text.size() <= kMaxDataLength;
     key.close();
     if (!read) return {{}, DictionaryFailure::kValueNotRead};
     found.text.resize(std::strlen(found.text.c_str())); // the data is a zero-terminated text
@@ -70,7 +70,7 @@ DictionaryText findEntry(EntryKind kind, int32_t id, platform::RegistryWaitLimit
 DictionaryId addEntry(EntryKind kind, const std::string& text) {
     const std::string_view wanted(text.c_str()); // what would be written: the zero-terminated text
     platform::RegistryKey key;
-    if (!key.open(kKeyPath, platform::RegistryAccess::kStore)) return kNothingStored;
+    if (!key.open(kDictionaryKeyPath, platform::RegistryAccess::kStore)) return kNothingStored;
 
     const char letter = letterOf(kind);
     std::optional<int32_t> equalId;
@@ -101,14 +101,14 @@ DictionaryId addEntry(EntryKind kind, const std::string& text) {
     // An id names its text only once the text is committed under it: an id answered for a
     // write that was lost would be given out again, for another text.
     const int32_t newId = int32_t(largestId + 1);
-    const bool written = key.writeValue(valueName(kind, newId), wanted);
+    const bool written = key.writeValue(dictionaryValueName(kind, newId), wanted);
     if (!key.close() || !written) return kNothingStored;
     return {newId, DictionaryFailure::kNone};
 }
 
 bool createDictionaryKey(platform::RegistryWaitLimit until) {
     platform::RegistryKey key;
-    if (!key.create(kKeyPath, until)) return false;
+    if (!key.create(kDictionaryKeyPath, until)) return false;
     return key.close();
 }
 

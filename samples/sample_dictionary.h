@@ -8,8 +8,10 @@
 #include "platform/registry/registry_key.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tbx {
 
@@ -26,6 +28,16 @@ enum class DictionaryFailure {
     kNotStored,    // a store could not open the key for writing, scan it, write or commit its
                    // text, or no id is left: nothing was written
 };
+
+// The registry key the dictionary lives under, shared by every instance on the machine.
+inline constexpr std::string_view kDictionaryKeyPath =
+    "HKEY_LOCAL_MACHINE\\Software\\Korvane\\Tamborix";
+// The longest text an entry keeps: the plug-in reads texts into 512 bytes, the terminator
+// included.
+inline constexpr std::size_t kLongestDictionaryText = 511;
+
+// The name an id's text is kept under: "f7" for sample 7, "l7" for label 7.
+std::string dictionaryValueName(EntryKind kind, int32_t id);
 
 // How long one program switch, one loader pass or one start of an instance waits in all for a
 // store another process holds; past it, their remaining look-ups fail at once.

@@ -40,6 +40,8 @@ class RegistryKey {
     // could not be (the disk, or another process that did not let go in time): then none is
     // kept. True for a key opened for reading, and when not open.
     bool close();
+    // control: drops every write of a store and closes the key; nothing of it is kept
+    void discard();
     bool isOpen() const { return connection_ != nullptr; }
     // control: the last open or create failed because another process held the registry
     bool wasLockedOut() const { return lockedOut_; }

@@ -236,6 +236,17 @@ bool RegistryKey::close() {
     return committed;
 }
 
+void RegistryKey::discard() {
+    if (!connection_) return;
+    sqlite3* db = connection_->db;
+    execute(db, "ROLLBACK");
+    if (sqlite3_get_autocommit(db) != 0)
+        keepIdle(*connection_);
+    else
+        sqlite3_close(db); // closing rolls back whatever is left
+    connection_.reset();
+}
+
 bool RegistryKey::enumerateValues(const ValueVisitor& visit) {
     if (!connection_) return false;
     Statement select(connection_->db,

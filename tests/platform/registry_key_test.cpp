@@ -217,3 +217,23 @@ TEST_F(RegistryKeyTest, ALockedRegistryIsWaitedForUntilTheLimitAndALostCommitIsT
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegistryKeyTest, ADiscardedStoreKeepsNoneOfItsWrites) {
+    putValues({{"f1", "/a.wav"}});
+    RegistryKey key;
+    ASSERT_TRUE(key.open(kTamborixKey, RegistryAccess::kStore));
+    EXPECT_TRUE(key.writeValue("f1", "/moved/a.wav"));
+    EXPECT_TRUE(key.writeValue("f2", "/b.wav"));
+    key.discard();
+    EXPECT_FALSE(key.isOpen());
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/a.wav"}}));
+    // The connection serves the next key as if nothing had been.
+    ASSERT_TRUE(key.open(kTamborixKey, RegistryAccess::kStore));
+    EXPECT_TRUE(key.writeValue("f2", "/b.wav"));
+    EXPECT_TRUE(key.close());
+    EXPECT_EQ(valuesOf(), (Values{{"f1", "/a.wav"}, {"f2", "/b.wav"}}));
+}
+
+} // namespace
