@@ -256,20 +256,8 @@ TEST_F(SampleRegistryTest, AStoreOnARegistryTheUserCannotWriteFailsWithItsMessag
 
 // Damage past the first pages: the key opens, but its values cannot all be read.
 TEST_F(SampleRegistryTest, AStoreOverDamagedValuesWritesNothing) {
-    Values many;
-    for (int i = 1; i <= 400; ++i) {
-        many.emplace_back("f" + std::to_string(i), "/kit/" + std::string(200, 'a') + ".wav");
-    }
-    putValues(many);
-    {
-        std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekg(0, std::ios::end);
-        const std::streamoff size = file.tellg();
-        const std::streamoff firstDamaged = 8 * 4096; // past the schema and the keys' pages
-        ASSERT_GT(size, firstDamaged + 4096);
-        file.seekp(firstDamaged);
-        file << std::string(std::size_t(size - firstDamaged), '\xff');
-    }
+    putValues(manyLongValues());
+    damageValues();
     EXPECT_EQ(storeSamplePath("/new.wav"), -1);
     EXPECT_EQ(messages.take(), (Messages{{"FATAL ERROR", "Could not store sample properly"}}));
     EXPECT_TRUE(tbx::ensureRegistryKey()); // the key itself still reads
@@ -332,9 +320,7 @@ std::string bytesOf(const std::filesystem::path& file) {
 // store works again, the next path gets a fresh id. An id is never one the store did not keep.
 TEST_F(SampleRegistryTest, AFailedStoreAnswersNoIdAndWritesNothing) {
     namespace fs = std::filesystem;
-    Values kept;
-    for (int i = 1; i <= 400; ++i) // enough pages that damage can spare the schema
-        kept.emplace_back("f" + std::to_string(i), "/kit/" + std::string(200, 'a') + ".wav");
+    const Values kept = manyLongValues();
     const fs::path aside = dataHome.path() / "aside.sqlite3";
     sqlite3* reader = nullptr;
     struct Case {
@@ -359,9 +345,7 @@ TEST_F(SampleRegistryTest, AFailedStoreAnswersNoIdAndWritesNothing) {
         {"values damaged on disk",
          [&] {
              fs::copy_file(databasePath(), aside, fs::copy_options::overwrite_existing);
-             std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
-             file.seekp(8 * 4096);
-             file << std::string(std::size_t(fs::file_size(databasePath()) - 8 * 4096), '\xff');
+             damageValues();
          },
          [&] { fs::copy_file(aside, databasePath(), fs::copy_options::overwrite_existing); }},
         {"a folder in place of the file",

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -122,6 +123,26 @@ class RegistryTest : public ::testing::Test {
             });
         if (!complete) return std::nullopt;
         return values;
+    }
+
+    // 400 values of 200-odd bytes: enough pages that damage can spare the schema's.
+    static Values manyLongValues() {
+        Values values;
+        for (int i = 1; i <= 400; ++i)
+            values.emplace_back("f" + std::to_string(i), "/kit/" + std::string(200, 'a') + ".wav");
+        return values;
+    }
+
+    // Everything past the schema's and the keys' pages overwritten: the key still opens, but
+    // its values cannot all be read.
+    void damageValues() const {
+        std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        const std::streamoff firstDamaged = 8 * 4096;
+        ASSERT_GT(size, firstDamaged + 4096);
+        file.seekp(firstDamaged);
+        file << std::string(std::size_t(size - firstDamaged), '\xff');
     }
 
     TemporaryFolder dataHome;

@@ -117,19 +117,8 @@ TEST_F(StoreFailures, AFileThatIsNoDatabaseIsLeftAsItIs) {
 
 // Damage past the first pages: the key opens, but its values cannot all be read.
 TEST_F(StoreFailures, DamagedValuesAreReportedAndNothingIsWritten) {
-    Values many;
-    for (int i = 1; i <= 400; ++i)
-        many.emplace_back("f" + std::to_string(i), "/kits/" + std::string(200, 'a') + ".wav");
-    putValues(many);
-    {
-        std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekg(0, std::ios::end);
-        const std::streamoff size = file.tellg();
-        const std::streamoff firstDamaged = 8 * 4096; // past the schema and the keys' pages
-        ASSERT_GT(size, firstDamaged + 4096);
-        file.seekp(firstDamaged);
-        file << std::string(std::size_t(size - firstDamaged), '\xff');
-    }
+    putValues(manyLongValues());
+    damageValues();
     const std::string before = fileText(databasePath());
     for (const std::vector<std::string>& command : everyCommand()) {
         SCOPED_TRACE(command[0]);
