@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Does a Tamborix session saved in Ardour sound the same when it is opened again?
+# Headless Ardour (its Lua session tool, Dummy backend) creates a session with a
+# MIDI track that plays the demo groove into the plug-in, sets the demo kit from
+# a preset taken from the kit's bank, exports, saves and quits; a new process
+# opens the session and exports again. Passes (exit 0) when the second export
+# sounds and equals the first sample for sample; 1 otherwise.
+#
+# Usage: scripts/hosts/ardour-restore-check.sh [PLUGIN.so]   (default build/tamborix.so)
+# Run by hand, not by CI. Everything happens in a temporary folder, removed at
+# the end unless KEEP=1; your own Ardour settings, plug-ins and registry are not used.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+helpers=$root/scripts/hosts/ardour
+kit=$root/build/examples/demo-kit
+render=$root/build/tbx-render
+rate=48000   # the session rate ardour/session.lua creates
+say() { echo "ardour-restore-check: $*"; }
+die() { say "$*" >&2; exit 1; }
+
+if [ ! -x "$render" ] || [ ! -f "$kit/kit.txt" ] || { [ $# -eq 0 ] && [ ! -f "$root/build/tamborix.so" ]; }; then
+    say "building (make build)"
+    make -C "$root" build >/dev/null
+fi
+plugin=$(realpath -e "${1:-$root/build/tamborix.so}" 2>/dev/null) || die "no plug-in ${1:-}"
+
+lua=$(compgen -G '/usr/bin/ardour[0-9]*-lua' | sort -V | tail -n 1 || true)
+if [ -z "$lua" ]; then
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || die "need root or sudo to install Ardour"
+        sudo=(sudo)
+    fi
+    say "installing Ardour"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends ardour
+    lua=$(compgen -G '/usr/bin/ardour[0-9]*-lua' | sort -V | tail -n 1 || true)
+    [ -n "$lua" ] || die "Ardour is installed but has no ardourN-lua"
+fi
+ardour=ardour$(basename "$lua" -lua | tr -dc 0-9)   # ardour7: names its folders
+say "plug-in $plugin, host $("$lua" --version 2>/dev/null | head -n 1 || basename "$lua")"
+
+work=$(cd "$(mktemp -d -t tamborix-ardour.XXXXXX)" && pwd -P)
+cleanup() {
+    local rc=$?
+    if [ "${KEEP:-0}" = 1 ]; then say "kept $work"; return; fi
+    rm -rf "$work"
+    [ $rc -eq 0 ] || say "KEEP=1 keeps the work folder, with Ardour's logs"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+export DISPLAY='' WAYLAND_DISPLAY='' LXVST_PATH=$work/vst VST_PATH=$work/vst
+config=$XDG_CONFIG_HOME/$ardour
+mkdir -p "$HOME" "$LXVST_PATH" "$config"/{presets,scripts,export} "$work"/export-{first,reopened}
+
+# The kit's sample paths go into the (temporary) registry, its settings into a bank.
+"$render" --plugin "$plugin" --kit "$kit/kit.txt" --save-bank "$work/kit.fxb" >/dev/null
+python3 "$helpers/bank_preset.py" "$work/kit.fxb" "$config/presets" demo-kit
+length=$(python3 "$helpers/groove_player.py" "$kit/groove.mid" "$rate" "$config/scripts/tamborix_groove.lua")
+# 32-bit float WAV (Ardour's own "BWAV 32float" format), no dither, no normalising.
+cat >"$config/export/restore-check.preset" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<ExportPreset id="5d0c3a9e-7b41-4f7e-9c2a-7a6d1f3e0b01" name="restore-check">
+  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
+  <ExportFilename>
+    <Folder relative="1" path="export"/>
+    <Field name="label" enabled="1"/>
+  </ExportFilename>
+</ExportPreset>
+XML
+
+# The Lua session tool does not scan plug-ins: it only reads Ardour's cache, which
+# is keyed by the plug-in's absolute path and ignored when the file is newer
+# than the cache entry. So scan a copy dated back a few minutes.
+cp "$plugin" "$LXVST_PATH/tamborix.so"
+touch -d '-5 min' "$LXVST_PATH/tamborix.so"
+LD_LIBRARY_PATH=/usr/lib/$ardour "/usr/lib/$ardour/ardour-vst-scanner" -f "$LXVST_PATH/tamborix.so" \
+    >"$work/scan.log" 2>&1 || { cat "$work/scan.log" >&2; die "Ardour's scanner failed"; }
+grep -q "Found Plugin" "$work/scan.log" || { cat "$work/scan.log" >&2; die "Ardour's scanner found no plug-in"; }
+say "scanned into Ardour's plug-in cache"
+
+session() {  # MODE EXPORT_DIR [LABEL]: one Ardour process; its log is shown when it fails
+    local mode=$1 out=$2
+    shift 2
+    timeout 300 "$lua" "$helpers/session.lua" "$mode" "$work/session" "$out" "$length" "$@" \
+        >"$work/$mode.log" 2>&1 || { cat "$work/$mode.log" >&2; die "Ardour failed ($mode)"; }
+    sed -n "s/^@ /  $mode: /p" "$work/$mode.log"
+    compgen -G "$out/*.wav" >/dev/null || die "no export ($mode)"
+}
+say "creating the session, exporting, saving"
+session create "$work/export-first" demo-kit
+# Moved away, so the reopened session can only take the kit from its own saved state.
+mv "$config/presets" "$work/presets-off"
+say "reopening the session in a new process, exporting"
+session reopen "$work/export-reopened"
+
+if python3 "$helpers/wavcmp.py" "$work"/export-first/*.wav "$work"/export-reopened/*.wav; then
+    say "PASS: the reopened session sounds as it did when it was saved"
+else
+    say "FAIL (see above)"
+    exit 1
+fi
