@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tbx {
 
@@ -19,5 +20,8 @@ constexpr int32_t kWavOtherFailure = 5; // "Error while loading file:\n", a fail
 
 // The first line of the message box for a code; "Error while loading file:\n" for any other.
 const char* wavLoadErrorText(int32_t code);
+// The same words alone, without the colon and line break that lead to the path:
+// "File seems corrupt", for callers that tell the user in their own sentences.
+std::string wavLoadErrorWords(int32_t code);
 
 } // namespace tbx

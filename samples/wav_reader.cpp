@@ -94,6 +94,13 @@ const char* wavLoadErrorText(int32_t code) {
     }
 }
 
+std::string wavLoadErrorWords(int32_t code) {
+    std::string words = wavLoadErrorText(code);
+    while (!words.empty() && (words.back() == '\n' || words.back() == ':'))
+        words.pop_back();
+    return words;
+}
+
 bool SampleSlot::loadWav(const char* path) {
     const int32_t failure = readWav(path);
     if (failure == kWavLoaded) return true;

@@ -1,6 +1,7 @@
 #include "tools/files/file_kind.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tbx::files {
@@ -21,6 +22,25 @@ std::string unreachableProblem(const std::string& path, int error) {
     if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return "is a symbolic link to a missing file";
     return std::string("cannot be opened: ") + std::strerror(error);
+}
+
+std::string openProblem(const std::string& path) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        std::fclose(file);
+        return {};
+    }
+    return errno != 0 ? std::strerror(errno) : std::string();
+}
+
+bool looksLikeSqliteDatabase(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return true;
+    char head[16] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, in);
+    std::fclose(in);
+    return got == 0 || (got == sizeof head && std::memcmp(head, "SQLite format 3", 16) == 0);
 }
 
 } // namespace tbx::files

@@ -16,4 +16,11 @@ std::string notRegularProblem(const struct stat& info);
 // of symbolic links", "is a symbolic link to a missing file", or the system's words.
 std::string unreachableProblem(const std::string& path, int error);
 
+// Why path cannot be opened for reading, in the system's words; empty when it can.
+std::string openProblem(const std::string& path);
+
+// Whether the file starts as an SQLite database does (an empty file counts: SQLite makes
+// it one on first use); true too when it cannot be read, which says nothing of damage.
+bool looksLikeSqliteDatabase(const std::string& path);
+
 } // namespace tbx::files

@@ -1,14 +1,13 @@
 #include "tools/render/registry_problem.h"
 
 #include "platform/registry/registry_key.h"
+#include "tools/files/file_kind.h"
 #include "tools/files/input_error.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 namespace tbx::render {
@@ -18,16 +17,6 @@ namespace fs = std::filesystem;
 
 platform::RegistryWaitLimit waitOf(std::chrono::milliseconds wait) {
     return std::chrono::steady_clock::now() + wait;
-}
-
-bool startsLikeSqlite(const std::string& file) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) return true; // unreadable, not known damaged
-    char head[16] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, in);
-    std::fclose(in);
-    // SQLite makes an empty file a database on first use.
-    return got == 0 || (got == sizeof head && std::memcmp(head, "SQLite format 3", 16) == 0);
 }
 
 // What stands in the way of making the folder: a file on its path, or a folder that
@@ -65,7 +54,7 @@ std::string registryProblem(DictionaryFailure failure) {
     // SQLite writes its journal beside the file.
     if (::access(path.parent_path().c_str(), W_OK | X_OK) != 0)
         return file + " is in a read-only folder, " + path.parent_path().string();
-    if (exists && !startsLikeSqlite(file))
+    if (exists && !files::looksLikeSqliteDatabase(file))
         return file + " is damaged: it is not an SQLite database";
 
     // A short wait: the store itself has waited already.

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 namespace tbx::render {
@@ -49,16 +48,10 @@ int sampleRateOf(const std::filesystem::path& path) {
 // The reader's failure put to the user: its own words, and what they mean here.
 std::string readerProblem(int32_t failure, const std::filesystem::path& path) {
     if (failure == kWavOpenFailed) {
-        errno = 0;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file != nullptr) std::fclose(file);
-        return "cannot be opened" + (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+        const std::string why = files::openProblem(path.string());
+        return "cannot be opened" + (why.empty() ? "" : ": " + why);
     }
-    // The reader's own words without the line break and colon that lead to the path.
-    std::string words = wavLoadErrorText(failure);
-    while (!words.empty() && (words.back() == '\n' || words.back() == ':'))
-        words.pop_back();
-    const std::string refused = "the plug-in's reader refuses it: " + words;
+    const std::string refused = "the plug-in's reader refuses it: " + wavLoadErrorWords(failure);
     // What the file is, where it is no WAV file at all, says more than the reader can.
     const std::string kind = soundFileKind(path);
     if (!kind.empty() && kind != "WAV")

@@ -2,25 +2,15 @@
 
 #include "samples/sample_slot.h"
 #include "samples/wav_load_error.h"
+#include "tools/files/file_kind.h"
 #include "tools/samples/dictionary.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 namespace tbx::sampletool {
 namespace {
 
 SampleStatus refused(std::string reason) { return {SampleState::kRefused, std::move(reason)}; }
-
-// The reader's own words, without the line break and colon that lead to the path.
-std::string readerWords(int32_t failure) {
-    std::string words = wavLoadErrorText(failure);
-    while (!words.empty() && (words.back() == '\n' || words.back() == ':'))
-        words.pop_back();
-    return words;
-}
 
 } // namespace
 
@@ -44,13 +34,10 @@ SampleStatus checkSample(const std::string& text) {
     const int32_t failure = slot.readWav(path.c_str());
     if (failure == kWavLoaded) return {};
     if (failure == kWavOpenFailed) {
-        errno = 0;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file != nullptr) std::fclose(file);
-        return refused(readerWords(failure) +
-                       (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : ""));
+        const std::string why = files::openProblem(path);
+        return refused(wavLoadErrorWords(failure) + (why.empty() ? "" : " (" + why + ")"));
     }
-    return refused(readerWords(failure));
+    return refused(wavLoadErrorWords(failure));
 }
 
 const char* stateName(SampleState state) {

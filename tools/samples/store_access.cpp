@@ -1,23 +1,15 @@
 #include "tools/samples/store_access.h"
 
+#include "tools/files/file_kind.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace tbx::sampletool {
 namespace {
-
-bool looksLikeDatabase(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof header);
-    // SQLite takes an empty file as an empty database.
-    return in.gcount() == 0 ||
-           (in.gcount() == 16 && std::memcmp(header, "SQLite format 3", 16) == 0);
-}
 
 std::string systemReason() { return std::strerror(errno); }
 
@@ -40,7 +32,7 @@ std::string diagnose(StoreUse use, const std::string& file) {
                "starts)";
     }
     if (::access(file.c_str(), R_OK) != 0) return "cannot be read: " + systemReason();
-    if (!looksLikeDatabase(file))
+    if (!files::looksLikeSqliteDatabase(file))
         return "is not a sample dictionary (not an SQLite database); left as it is";
     if (use != StoreUse::kRead) {
         const std::string why = whyNotWritable(file);

@@ -37,6 +37,17 @@ class StoreFailures : public SampleToolTest {
                 {"import", file("other.txt")},
                 {"import", file("other.txt"), "--dry-run"}};
     }
+    // Every command ends with exit 2 and this problem of the store, leaving its file as it was.
+    void expectEveryCommandRefused(const std::string& problem) const {
+        const std::string before = fileText(databasePath());
+        for (const std::vector<std::string>& command : everyCommand()) {
+            SCOPED_TRACE(command[0]);
+            const CommandRun run = runSamples(command);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, "tbx-samples: " + databasePath().string() + problem);
+            EXPECT_EQ(fileText(databasePath()), before);
+        }
+    }
 };
 
 TEST_F(StoreFailures, WithoutAStoreOnlyImportMakesOne) {
@@ -103,32 +114,16 @@ TEST_F(StoreFailures, AFileThatIsNoDatabaseIsLeftAsItIs) {
         std::ofstream garbage(databasePath(), std::ios::binary);
         garbage << std::string(8192, 'x');
     }
-    const std::string before = fileText(databasePath());
-    for (const std::vector<std::string>& command : everyCommand()) {
-        SCOPED_TRACE(command[0]);
-        const CommandRun run = runSamples(command);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "tbx-samples: " + databasePath().string() +
-                               ": is not a sample dictionary (not an SQLite database); left as "
-                               "it is\n");
-        EXPECT_EQ(fileText(databasePath()), before);
-    }
+    expectEveryCommandRefused(
+        ": is not a sample dictionary (not an SQLite database); left as it is\n");
 }
 
 // Damage past the first pages: the key opens, but its values cannot all be read.
 TEST_F(StoreFailures, DamagedValuesAreReportedAndNothingIsWritten) {
     putValues(manyLongValues());
     damageValues();
-    const std::string before = fileText(databasePath());
-    for (const std::vector<std::string>& command : everyCommand()) {
-        SCOPED_TRACE(command[0]);
-        const CommandRun run = runSamples(command);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "tbx-samples: " + databasePath().string() +
-                               ": its values cannot all be read: the file is damaged; nothing "
-                               "was changed\n");
-        EXPECT_EQ(fileText(databasePath()), before);
-    }
+    expectEveryCommandRefused(
+        ": its values cannot all be read: the file is damaged; nothing was changed\n");
     EXPECT_FALSE(fs::exists(file("out.txt"))) << "a part of the dictionary was exported";
 }
 
