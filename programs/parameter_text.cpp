@@ -1,3 +1,4 @@
+#include "programs/note_names.h"
 #include "programs/parameter_model.h"
 
 #include "platform/vst/audio_effect.h"
@@ -11,9 +12,6 @@ namespace {
 // Hosts hand out longer buffers than the interface's eight bytes; our longest
 // text, "root note fwd ch 48", needs 20.
 constexpr std::size_t kParamTextSize = 32;
-
-const char* const kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                    "F#", "G",  "G#", "A",  "A#", "B"};
 
 void writeText(char* text, const char* value) { std::snprintf(text, kParamTextSize, "%s", value); }
 

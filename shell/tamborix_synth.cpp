@@ -1,6 +1,6 @@
 #include "shell/tamborix_synth.h"
 
-#include "platform/vst/aeff_editor.h"
+#include "editor/tbx_editor.h"
 #include "samples/sample_registry.h"
 
 #include <atomic>
@@ -37,6 +37,18 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
         hasClip(false);
         isSynth(true);
         setUniqueID(vstFourCC('T', 'b', 'R', 'x'));
+        // The editor registers itself with the base, which owns it from then on.
+        TBXEditor* window = nullptr;
+        try {
+            window = new TBXEditor(this);
+        } catch (...) {
+            window = nullptr;
+        }
+        if (window == nullptr) {
+            markConstructionFailed();
+            return;
+        }
+        window->synth = this;
     }
 
     // A failure has shown its message; the instance still plays, it only cannot keep paths.
@@ -53,6 +65,17 @@ TamborixSynth::~TamborixSynth() {
 
 void TamborixSynth::parameterChanged(int32_t index, float value) {
     if (editor != nullptr) editor->setParameter(index, value);
+}
+
+int32_t TamborixSynth::slotLabelId(int32_t channel) {
+    if (channel < 0 || channel >= kNumChannels) return -1;
+    return slots[channel].labelId.load(std::memory_order_relaxed);
+}
+
+std::string TamborixSynth::lookupLabel(int32_t labelId) { return lookupSampleLabel(labelId); }
+
+void TamborixSynth::setParameterAutomated(int32_t index, float value) {
+    AudioEffectX::setParameterAutomated(index, value);
 }
 
 void TamborixSynth::setProgram(int32_t program) {

@@ -2,6 +2,7 @@
 // Each host call is handed to the object below that does the work.
 #pragma once
 
+#include "editor/editor_host.h"
 #include "engine/capacities.h"
 #include "engine/renderer.h"
 #include "engine/voice_pool.h"
@@ -16,7 +17,7 @@
 
 namespace tbx {
 
-class TamborixSynth : public AudioEffectX, private ParameterListener {
+class TamborixSynth : public AudioEffectX, private ParameterListener, private EditorHost {
   public:
     // control; sets constructionFailed when the instance cannot be completed
     explicit TamborixSynth(audioMasterCallback host);
@@ -45,6 +46,8 @@ class TamborixSynth : public AudioEffectX, private ParameterListener {
     // Parameter model; any host thread, and the editor.
     void setParameter(int32_t index, float value) override;
     float getParameter(int32_t index) override;
+    // GUI thread (the editor): the value set, then the host told
+    void setParameterAutomated(int32_t index, float value) override;
     void getParameterName(int32_t index, char* text) override;
     void getParameterLabel(int32_t index, char* label) override;
     void getParameterDisplay(int32_t index, char* text) override;
@@ -60,6 +63,9 @@ class TamborixSynth : public AudioEffectX, private ParameterListener {
   private:
     // Passes a value on to the editor, when there is one.
     void parameterChanged(int32_t index, float value) override;
+    // What the editor reads of the channels and the registry.
+    int32_t slotLabelId(int32_t channel) override;
+    std::string lookupLabel(int32_t labelId) override;
 
   public:
     ProgramBank programs;

@@ -22,6 +22,17 @@ class AEffEditor {
     virtual void idle() = 0;
     // control; a parameter changed (host, program switch or the editor itself)
     virtual void setParameter(int32_t index, float value) = 0;
+    // control (the host's GUI thread, which need not be the one that idles); a key the
+    // host passes on: character, virtual key and modifiers as effEditKeyDown gives
+    // them; true when the editor takes it
+    virtual bool onKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) {
+        (void)character, (void)virtualKey, (void)modifiers;
+        return false;
+    }
+    virtual bool onKeyUp(int32_t character, int32_t virtualKey, int32_t modifiers) {
+        (void)character, (void)virtualKey, (void)modifiers;
+        return false;
+    }
 };
 
 } // namespace tbx

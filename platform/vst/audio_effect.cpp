@@ -1,10 +1,7 @@
 #include "platform/vst/audio_effect.h"
 
 #include "platform/vst/aeff_editor.h"
-
-#include <cmath>
-#include <cstdio>
-#include <cstring>
+#include "platform/vst/eight_character_text.h"
 
 namespace tbx {
 namespace {
@@ -45,23 +42,6 @@ void TBX_VSTCALL setParameterEntry(AEffect* effect, int32_t index, float value) 
 float TBX_VSTCALL getParameterEntry(AEffect* effect, int32_t index) {
     AudioEffect* object = objectOf(effect);
     return object != nullptr ? object->getParameter(index) : 0.0f;
-}
-
-// Fixed-point text of eight characters, sign and point included, rounded to the
-// last digit that fits.
-void formatEightCharacters(double value, char* text) {
-    char wide[512];
-    for (int digits = 7; digits > 0; --digits) {
-        if (std::snprintf(wide, sizeof wide, "%.*f", digits, value) <= 8) {
-            std::strcpy(text, wide);
-            return;
-        }
-    }
-    if (std::snprintf(wide, sizeof wide, "%.0f.", value) <= 8) {
-        std::strcpy(text, wide);
-        return;
-    }
-    std::strcpy(text, "Huge!");
 }
 
 } // namespace
@@ -158,17 +138,14 @@ void AudioEffect::process(float**, float**, int32_t) {}
 void AudioEffect::processReplacing(float**, float**, int32_t) {}
 
 void AudioEffect::setEditor(AEffEditor* newEditor) {
+    // The base owns its editor: one that is replaced goes.
+    if (editor != newEditor) delete editor;
     editor = newEditor;
     setFlag(effFlagsHasEditor, newEditor != nullptr);
 }
 
-void AudioEffect::dB2string(float value, char* text) {
-    if (value <= 0.0f) {
-        std::strcpy(text, "  -oo   ");
-        return;
-    }
-    formatEightCharacters(20.0 * std::log10(static_cast<double>(value)), text);
-}
+// The editor's volume text comes from the same formatter, so both show the same digits.
+void AudioEffect::dB2string(float value, char* text) { decibelText(value, text); }
 
 intptr_t AudioEffect::hostVersion() { return callHost(audioMasterVersion); }
 

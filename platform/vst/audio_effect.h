@@ -68,8 +68,10 @@ class AudioEffect {
     void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
     // called by the editor's base when it registers itself
     void setEditor(AEffEditor* newEditor);
+    AEffEditor* getEditor() const { return editor; }
 
-    // value 0 or below: "  -oo   "; otherwise 20 log10(value) as eight-character decimal text
+    // any thread; value 0 or below: "  -oo   "; otherwise 20 log10(value) as eight-character
+    // decimal text, cut and never rounded (-6.02059 for 0.5)
     static void dB2string(float value, char* text);
 
     // The host's interface version; 0 means none or too old.

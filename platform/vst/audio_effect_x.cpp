@@ -1,5 +1,7 @@
 #include "platform/vst/audio_effect_x.h"
 
+#include "platform/vst/aeff_editor.h"
+
 namespace tbx {
 
 AudioEffectX::AudioEffectX(audioMasterCallback host, int32_t programs, int32_t params)
@@ -33,6 +35,15 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         return canDo(ptr != nullptr ? static_cast<char*>(ptr) : nothing);
     }
     case effGetVstVersion: return getVstVersion();
+    case effEditKeyDown:
+    case effEditKeyUp: {
+        if (editor == nullptr) return 0;
+        const int32_t key = static_cast<int32_t>(value);
+        const int32_t modifiers = static_cast<int32_t>(opt);
+        const bool used = opcode == effEditKeyDown ? editor->onKeyDown(index, key, modifiers)
+                                                   : editor->onKeyUp(index, key, modifiers);
+        return used ? 1 : 0;
+    }
     default: return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
     }
 }

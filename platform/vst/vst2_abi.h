@@ -121,6 +121,30 @@ enum : int32_t {
     effGetParameterProperties = 56, // index; ptr: properties -> 1 when filled
     effKeysRequired = 57,
     effGetVstVersion = 58, // -> version of the interface the plug-in speaks
+    effEditKeyDown = 59,   // index: character; value: virtual key; opt: modifiers -> 1 if used
+    effEditKeyUp = 60,     // as effEditKeyDown
+};
+
+// The virtual keys of effEditKeyDown's value (0: the key is its character).
+enum : int32_t {
+    VKEY_BACK = 1,
+    VKEY_TAB = 2,
+    VKEY_RETURN = 4,
+    VKEY_ESCAPE = 6,
+    VKEY_END = 9,
+    VKEY_HOME = 10,
+    VKEY_LEFT = 11,
+    VKEY_RIGHT = 13,
+    VKEY_ENTER = 19,
+    VKEY_DELETE = 22,
+};
+
+// The modifier bits of effEditKeyDown's opt.
+enum : int32_t {
+    MODIFIER_SHIFT = 1,
+    MODIFIER_ALTERNATE = 2,
+    MODIFIER_COMMAND = 4,
+    MODIFIER_CONTROL = 8,
 };
 
 // Plug-in -> host callback opcodes.

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-layers=(platform samples engine programs editor shell tools) # bottom first
+layers=(platform resources samples engine programs editor shell tools) # bottom first
 rank() {
     local i
     for i in "${!layers[@]}"; do

@@ -110,9 +110,10 @@ TEST_F(Parameters, VolumeAndPanKeepTheirValuesAndShowDecibels) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 1.0f, "0.000000"},  {0, 0.5f, "-6.02060"},   {0, 0.0f, "  -oo   "},
-        {0, -2.0f, "  -oo   "}, {0, 2.0f, "6.020600"}, // volume is not clamped
-        {50, 0.5f, "-6.02060"}, {50, 0.25f, "-12.0412"}, {50, 0.0f, "  -oo   "},
+        {0, 1.0f, "0.000000"},  {0, 0.5f, "-6.02059"},   {0, 0.0f, "  -oo   "},
+        {0, -2.0f, "  -oo   "}, {0, 2.0f, "6.020599"}, // volume is not clamped
+        {0, 0.3f, "-10.4575"},                         // cut, not rounded to -10.4576
+        {50, 0.5f, "-6.02059"}, {50, 0.25f, "-12.0411"}, {50, 0.0f, "  -oo   "},
         {50, 1.0f, "0.000000"}, {50, 0.75f, "-2.49877"},
     };
     for (const Case& c : cases) {

@@ -37,14 +37,24 @@ TEST_F(HostQueries, BaseAnswers) {
     EXPECT_EQ(plugin->dispatch(9999), 0);
 }
 
-TEST_F(HostQueries, EditorOpcodesAnswerNothingWithoutAnEditor) {
+// JUCE hosts ask the size before opening; a parent that is no window (and no display
+// here at all) is refused, and idle and close after it are harmless.
+TEST_F(HostQueries, TheEditorsSizeIsKnownBeforeOpeningAndNoWindowIsRefused) {
     ERect* rect = nullptr;
-    EXPECT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ(rect, nullptr);
-    int window = 0;
-    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, &window), 0);
+    ASSERT_EQ(plugin->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 300);
+    EXPECT_EQ(rect->right, 630);
+    EXPECT_EQ(plugin->dispatch(effEditGetRect, 0, 0, nullptr), 0);
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, nullptr), 0);
+    int notAWindow = 0;
+    EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, &notAWindow), 0);
     EXPECT_EQ(plugin->dispatch(effEditIdle), 0);
     EXPECT_EQ(plugin->dispatch(effEditClose), 0);
+    // Keys with no field being edited are the host's.
+    EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
 }
 
 TEST_F(HostQueries, CanDoAnswersYesForMidiInputOnlyAndNeverUndecided) {

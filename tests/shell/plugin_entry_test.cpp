@@ -66,7 +66,7 @@ TEST(PluginEntry, RecordDescribesTheInstrument) {
     EXPECT_EQ(effect->numParams, 384);
     EXPECT_EQ(effect->numInputs, 0);
     EXPECT_EQ(effect->numOutputs, 8);
-    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsIsSynth);
+    EXPECT_EQ(effect->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsIsSynth);
     EXPECT_EQ(effect->uniqueID, 0x54625278); // 'TbRx'
     EXPECT_NE(effect->process, nullptr);
     EXPECT_NE(effect->processReplacing, nullptr);

@@ -31,10 +31,16 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std:
     return std::shared_ptr<PluginLibrary>(new PluginLibrary(handle, entry, path));
 }
 
+std::shared_ptr<PluginLibrary> PluginLibrary::builtIn(PluginEntry entry, std::string name) {
+    return std::shared_ptr<PluginLibrary>(new PluginLibrary(nullptr, entry, std::move(name)));
+}
+
 PluginLibrary::PluginLibrary(void* handle, PluginEntry entry, std::string path)
     : handle_(handle), entry_(entry), path_(std::move(path)) {}
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() {
+    if (handle_ != nullptr) dlclose(handle_);
+}
 
 PluginInstance::PluginInstance(std::shared_ptr<PluginLibrary> library, HostOptions options)
     : library_(std::move(library)), options_(options) {

@@ -21,6 +21,8 @@ class PluginLibrary {
   public:
     // null and a message in error when the file cannot be loaded or has no entry
     static std::shared_ptr<PluginLibrary> open(const std::string& path, std::string* error);
+    // A plug-in linked into the program itself, reached through its entry function.
+    static std::shared_ptr<PluginLibrary> builtIn(PluginEntry entry, std::string name);
     ~PluginLibrary();
 
     PluginLibrary(const PluginLibrary&) = delete;

@@ -1,0 +1,42 @@
+// The tags of the editor's controls, which tell valueChanged what was worked.
+#pragma once
+
+#include <cstdint>
+
+namespace tbx {
+
+enum : int32_t {
+    kTagChannel = 0, // + channel: the channel's select lamp
+    kTagName = 48,   // + channel: the channel's name field
+    kTagMuteGroup1 = 96,
+    kTagMuteGroup2 = 97,
+    kTagMuteGroup3 = 98,
+    kTagOutputMain = 99,
+    kTagOutput12 = 100,
+    kTagOutput34 = 101,
+    kTagOutput56 = 102,
+    kTagVolume = 103,
+    kTagPan = 104,
+    kTagRootFwd = 105,
+    kTagRootRvs = 106,
+    kTagLoad = 107,
+    kTagSplash = 108,
+};
+
+// The bitmap resources the editor is drawn from.
+enum : int32_t {
+    kBitmapBackground = 128,
+    kBitmapFaderBody = 129,
+    kBitmapFaderHandle = 130,
+    kBitmapChannelButton = 256,
+    kBitmapField = 257,
+    kBitmapSmallField = 258,
+    kBitmapSmallButton = 259,
+    kBitmapPanBody = 260,
+    kBitmapPanHandle = 261,
+    kBitmapKeyboard = 262,
+    kBitmapLoadButton = 263,
+    kBitmapSplash = 264,
+};
+
+} // namespace tbx

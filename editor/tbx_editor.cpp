@@ -1,0 +1,206 @@
+#include "editor/tbx_editor.h"
+
+#include "editor/value_text.h"
+#include "programs/parameter_index.h"
+
+#include <cmath>
+#include <new>
+
+namespace tbx {
+namespace {
+
+constexpr const char* kNoLabel = "<empty>";
+
+int32_t truncated(float value) {
+    // Out of the int range (or NaN) is no id and no button.
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return -1;
+    return static_cast<int32_t>(value);
+}
+
+// The fader's position: the cube root of the volume, kept on its track.
+float faderPosition(float volume) {
+    if (!(volume > 0.0f)) return 0.0f;
+    return static_cast<float>(std::pow(static_cast<double>(volume), 0.3333333333333333));
+}
+
+} // namespace
+
+TBXEditor::TBXEditor(AudioEffect* effect)
+    : AEffGUIEditor(effect), bmpBackground(new CBitmap(kBitmapBackground)),
+      bmpChannelButton(new CBitmap(kBitmapChannelButton)),
+      bmpSmallButton(new CBitmap(kBitmapSmallButton)), bmpField(new CBitmap(kBitmapField)),
+      bmpSmallField(new CBitmap(kBitmapSmallField)), bmpFaderBody(nullptr), bmpFaderHandle(nullptr),
+      bmpPanBody(new CBitmap(kBitmapPanBody)), bmpPanHandle(new CBitmap(kBitmapPanHandle)),
+      bmpKeyboard(new CBitmap(kBitmapKeyboard)), bmpLoadButton(new CBitmap(kBitmapLoadButton)),
+      bmpSplash(new CBitmap(kBitmapSplash)) {
+    // The fader's two come last of the twelve.
+    bmpFaderBody = new CBitmap(kBitmapFaderBody);
+    bmpFaderHandle = new CBitmap(kBitmapFaderHandle);
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = static_cast<int16_t>(bmpBackground->getHeight());
+    rect.right = static_cast<int16_t>(bmpBackground->getWidth());
+}
+
+TBXEditor::~TBXEditor() {
+    for (CBitmap* bitmap :
+         {bmpLoadButton, bmpKeyboard, bmpBackground, bmpChannelButton, bmpSmallButton, bmpField,
+          bmpSmallField, bmpFaderBody, bmpFaderHandle, bmpPanBody, bmpPanHandle, bmpSplash})
+        bitmap->forget();
+}
+
+bool TBXEditor::bitmapsLoaded() const {
+    for (const CBitmap* bitmap :
+         {bmpBackground, bmpChannelButton, bmpSmallButton, bmpField, bmpSmallField, bmpPanBody,
+          bmpPanHandle, bmpKeyboard, bmpLoadButton, bmpSplash, bmpFaderBody, bmpFaderHandle})
+        if (!bitmap->isLoaded()) return false;
+    return true;
+}
+
+template <typename View> bool TBXEditor::add(View* view, View*& member) {
+    member = view;
+    return view != nullptr && frame->addView(view);
+}
+
+bool TBXEditor::open(void* parent) {
+    // A window without its pictures would show collapsed controls: refuse it whole.
+    if (synth == nullptr || !bitmapsLoaded()) return false;
+    // Opened again without a close between: the old window goes first.
+    if (frame != nullptr) close();
+    AEffGUIEditor::open(parent);
+    const CRect size(0, 0, bmpBackground->getWidth(), bmpBackground->getHeight());
+    frame = new (std::nothrow) CFrame(size, parent, createWindow());
+    if (frame == nullptr || !frame->isOpen() || !buildControls()) {
+        AEffGUIEditor::close();
+        return false;
+    }
+    refreshStrip();
+    return true;
+}
+
+bool TBXEditor::buildControls() {
+    frame->setBackground(bmpBackground);
+
+    for (int32_t channel = 0; channel < kNumChannels; ++channel) {
+        const int32_t row = channel / 8;
+        const int32_t column = channel % 8;
+        const CRect lamp(40 + 56 * column, 10 + 46 * row, 68 + 56 * column, 30 + 46 * row);
+        if (!add(new (std::nothrow)
+                     COnOffButton(lamp, this, kTagChannel + channel, bmpChannelButton),
+                 channelButtons[channel]))
+            return false;
+
+        const CRect field(29 + 56 * column, 32 + 46 * row, 79 + 56 * column, 48 + 46 * row);
+        CTextEdit* name =
+            new (std::nothrow) CTextEdit(field, this, kTagName + channel, nullptr, bmpField, 0);
+        if (!add(name, nameFields[channel])) return false;
+        if (synth->slotLabelId(channel) == -1) {
+            name->setText(kNoLabel);
+        } else {
+            const int32_t labelId =
+                truncated(synth->getParameter(paramIndex(kParamLabelId, channel)));
+            name->setText(synth->lookupLabel(labelId).c_str());
+        }
+        name->setFont(kSmallFont);
+        name->setFontColor(kBlack);
+    }
+    // The lamp and the strip show the same channel, also after a reopening.
+    channelButtons[selectedChannel]->setValue(1.0f);
+
+    CVerticalSlider* fader =
+        new (std::nothrow) CVerticalSlider(CRect(500, 16, 540, 168), this, kTagVolume, 28, 136,
+                                           bmpFaderHandle, bmpFaderBody, CPoint{0, 0}, kBottom);
+    if (!add(fader, volumeFader)) return false;
+    fader->setOffsetHandle(CPoint{1, 12});
+
+    if (!add(new (std::nothrow) CParamDisplay(CRect(500, 170, 540, 186), bmpSmallField, 0),
+             volumeDisplay))
+        return false;
+    volumeDisplay->setFont(kNormalFont);
+    volumeDisplay->setFontColor(kBlack);
+    volumeDisplay->setStringConvert(volumeToText);
+
+    CHorizontalSlider* pan =
+        new (std::nothrow) CHorizontalSlider(CRect(548, 146, 598, 168), this, kTagPan, 549, 585,
+                                             bmpPanHandle, bmpPanBody, CPoint{0, 0}, kRight);
+    if (!add(pan, panSlider)) return false;
+    pan->setOffsetHandle(CPoint{2, 0});
+
+    const struct {
+        CParamDisplay*& display;
+        CRect size;
+        StringConvert convert;
+    } displays[] = {
+        {panDisplay, CRect(548, 170, 598, 186), panToText},
+        {fwdRootDisplay, CRect(548, 70, 598, 86), noteToText},
+        {rvsRootDisplay, CRect(548, 108, 598, 124), noteToText},
+    };
+    for (const auto& d : displays) {
+        if (!add(new (std::nothrow) CParamDisplay(d.size, bmpField, 0), d.display)) return false;
+        d.display->setFont(kNormalFont);
+        d.display->setFontColor(kBlack);
+        d.display->setStringConvert(d.convert);
+    }
+
+    fwdKeyboardArea = CRect(180, 70, 604, 154);
+    if (!add(new (std::nothrow) KeyboardPopup(CRect(548, 70, 598, 86), this, kTagRootFwd,
+                                              bmpKeyboard, fwdKeyboardArea, CPoint{0, 0}),
+             fwdKeyboard))
+        return false;
+    rvsKeyboardArea = CRect(180, 108, 604, 192);
+    if (!add(new (std::nothrow) KeyboardPopup(CRect(548, 108, 598, 124), this, kTagRootRvs,
+                                              bmpKeyboard, rvsKeyboardArea, CPoint{0, 0}),
+             rvsKeyboard))
+        return false;
+
+    for (int32_t i = 0; i < 3; ++i) {
+        const CRect button(548, 16 + 18 * i, 568, 30 + 18 * i);
+        if (!add(new (std::nothrow) COnOffButton(button, this, kTagMuteGroup1 + i, bmpSmallButton),
+                 muteGroupButtons[i]))
+            return false;
+    }
+    const CRect outputs[4] = {
+        {500, 214, 520, 228}, {500, 232, 520, 246}, {548, 214, 568, 228}, {548, 232, 568, 246}};
+    for (int32_t i = 0; i < 4; ++i)
+        if (!add(new (std::nothrow)
+                     COnOffButton(outputs[i], this, kTagOutputMain + i, bmpSmallButton),
+                 outputButtons[i]))
+            return false;
+
+    if (!add(new (std::nothrow) CKickButton(CRect(500, 258, 524, 282), this, kTagLoad, 24,
+                                            bmpLoadButton, CPoint{0, 0}),
+             loadButton))
+        return false;
+
+    return add(new (std::nothrow) CSplashScreen(CRect(542, 255, 598, 279), this, kTagSplash,
+                                                bmpSplash, CRect(152, 27, 478, 273), CPoint{0, 0}),
+               splash);
+}
+
+void TBXEditor::close() { AEffGUIEditor::close(); }
+
+void TBXEditor::refreshStrip() {
+    if (frame == nullptr) return;
+    const int32_t s = selectedChannel;
+    const float volume = synth->getParameter(paramIndex(kParamVolume, s));
+    volumeFader->setValue(faderPosition(volume));
+    volumeDisplay->setValue(volume);
+    const float pan = synth->getParameter(paramIndex(kParamPan, s));
+    panSlider->setValue(pan);
+    panDisplay->setValue(pan);
+
+    const int32_t output = truncated(synth->getParameter(paramIndex(kParamOutput, s)));
+    for (int32_t k = 0; k < 4; ++k)
+        outputButtons[k]->setValue(k == output ? 1.0f : 0.0f);
+    const int32_t group = truncated(synth->getParameter(paramIndex(kParamMuteGroup, s)));
+    for (int32_t n = 1; n <= 3; ++n)
+        muteGroupButtons[n - 1]->setValue(n == group ? 1.0f : 0.0f);
+
+    fwdRootDisplay->setValue(synth->getParameter(paramIndex(kParamRootFwd, s)));
+    rvsRootDisplay->setValue(synth->getParameter(paramIndex(kParamRootRvs, s)));
+    postUpdate();
+}
+
+void TBXEditor::valueChanged(CDrawContext*, CControl*) {}
+
+} // namespace tbx

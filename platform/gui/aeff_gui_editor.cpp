@@ -1,0 +1,97 @@
+#include "platform/gui/aeff_gui_editor.h"
+
+#include "platform/gui/offscreen_window.h"
+
+namespace tbx {
+
+AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : effect(e) {
+    if (effect != nullptr) effect->setEditor(this);
+}
+
+AEffGUIEditor::~AEffGUIEditor() { delete frame; }
+
+bool AEffGUIEditor::getRect(ERect** out) {
+    if (out == nullptr) return false;
+    *out = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* parent) {
+    systemWindow = parent;
+    postUpdate();
+    return true;
+}
+
+void AEffGUIEditor::close() {
+    delete frame;
+    frame = nullptr;
+    systemWindow = nullptr;
+    keysWanted_.store(false, std::memory_order_relaxed);
+}
+
+void AEffGUIEditor::idle() {
+    if (frame == nullptr) return;
+    frame->pumpEvents();
+    InputEvent key;
+    while (frame != nullptr && keys_.pop(key))
+        frame->handleEvent(key);
+    if (frame == nullptr) return;
+    if (updateFlag_.exchange(false, std::memory_order_relaxed)) update();
+    frame->idle();
+    keysWanted_.store(frame->getFocusView() != nullptr, std::memory_order_relaxed);
+}
+
+bool AEffGUIEditor::onKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) {
+    if (!keysWanted_.load(std::memory_order_relaxed)) return false;
+    InputEvent event;
+    event.kind = InputEvent::Kind::kKeyDown;
+    event.key = keyFromHost(character, virtualKey, modifiers);
+    if (event.key.character == 0 && event.key.key == VirtualKey::kNone) return false;
+    return keys_.push(event);
+}
+
+bool AEffGUIEditor::onKeyUp(int32_t character, int32_t virtualKey, int32_t modifiers) {
+    // The field acts on presses; a release of a key it took is taken too.
+    if (!keysWanted_.load(std::memory_order_relaxed)) return false;
+    const KeyEvent key = keyFromHost(character, virtualKey, modifiers);
+    return key.character != 0 || key.key != VirtualKey::kNone;
+}
+
+std::unique_ptr<NativeWindow> AEffGUIEditor::createWindow() const {
+    if (offscreen_) return std::make_unique<OffscreenWindow>();
+    return createSystemWindow();
+}
+
+KeyEvent keyFromHost(int32_t character, int32_t virtualKey, int32_t modifiers) {
+    KeyEvent key;
+    if ((modifiers & MODIFIER_SHIFT) != 0) key.modifiers |= kShift;
+    if ((modifiers & MODIFIER_ALTERNATE) != 0) key.modifiers |= kAlt;
+    if ((modifiers & MODIFIER_CONTROL) != 0) key.modifiers |= kControl;
+    switch (virtualKey) {
+    case VKEY_BACK: key.key = VirtualKey::kBack; return key;
+    case VKEY_TAB: key.key = VirtualKey::kTab; return key;
+    case VKEY_RETURN:
+    case VKEY_ENTER: key.key = VirtualKey::kReturn; return key;
+    case VKEY_ESCAPE: key.key = VirtualKey::kEscape; return key;
+    case VKEY_END: key.key = VirtualKey::kEnd; return key;
+    case VKEY_HOME: key.key = VirtualKey::kHome; return key;
+    case VKEY_LEFT: key.key = VirtualKey::kLeft; return key;
+    case VKEY_RIGHT: key.key = VirtualKey::kRight; return key;
+    case VKEY_DELETE: key.key = VirtualKey::kDelete; return key;
+    default: break;
+    }
+    // Some hosts give control characters in place of the virtual key.
+    switch (character) {
+    case 8: key.key = VirtualKey::kBack; return key;
+    case 9: key.key = VirtualKey::kTab; return key;
+    case 10:
+    case 13: key.key = VirtualKey::kReturn; return key;
+    case 27: key.key = VirtualKey::kEscape; return key;
+    case 127: key.key = VirtualKey::kDelete; return key;
+    default: break;
+    }
+    if (character >= 32 && character <= 255 && character != 127) key.character = character;
+    return key;
+}
+
+} // namespace tbx

@@ -1,0 +1,64 @@
+// The editor base of a plug-in with a toolkit window: the window's rectangle, its
+// frame while it is open, the idle pass that redraws, and the keys a host passes on.
+#pragma once
+
+#include "platform/gui/frame.h"
+#include "platform/gui/key_queue.h"
+#include "platform/vst/aeff_editor.h"
+#include "platform/vst/audio_effect.h"
+
+#include <atomic>
+#include <memory>
+
+namespace tbx {
+
+class AEffGUIEditor : public AEffEditor {
+  public:
+    // control; registers itself as effect's editor, which owns it from then on
+    explicit AEffGUIEditor(AudioEffect* effect);
+    ~AEffGUIEditor() override;
+
+    // any time, also before the window opens
+    bool getRect(ERect** rect) override;
+    // GUI thread: keeps the parent and raises the update flag; the derived editor
+    // builds its frame after this
+    bool open(void* parent) override;
+    // GUI thread: deletes the frame with every control
+    void close() override;
+    // GUI thread: the window's events, the keys the host passed on, then the redraw
+    // of whatever changed
+    void idle() override;
+    // GUI thread, from idle when the update flag was raised
+    virtual void update() {}
+    // any thread: asks idle for an update
+    virtual void postUpdate() { updateFlag_.store(true, std::memory_order_relaxed); }
+    void setParameter(int32_t, float) override {}
+    bool onKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) override;
+    bool onKeyUp(int32_t character, int32_t virtualKey, int32_t modifiers) override;
+
+    // control; true: windows are drawn offscreen (tests and tools), not on a display
+    void setOffscreen(bool offscreen) { offscreen_ = offscreen; }
+    CFrame* getFrame() const { return frame; }
+    bool updateRaised() const { return updateFlag_.load(std::memory_order_relaxed); }
+
+  protected:
+    // The window a frame opens in: offscreen, or the system's.
+    std::unique_ptr<NativeWindow> createWindow() const;
+
+    AudioEffect* effect;
+    ERect rect{};
+    CFrame* frame = nullptr;
+    void* systemWindow = nullptr;
+
+  private:
+    bool offscreen_ = false;
+    std::atomic<bool> updateFlag_{false};
+    // Set by idle while a text field takes keys, read by the host's key calls.
+    std::atomic<bool> keysWanted_{false};
+    KeyQueue keys_;
+};
+
+// A key as the host's key call gives it; kNone and 0 when it is none the toolkit uses.
+KeyEvent keyFromHost(int32_t character, int32_t virtualKey, int32_t modifiers);
+
+} // namespace tbx

@@ -1,0 +1,125 @@
+#include "platform/gui/frame.h"
+
+#include <new>
+#include <utility>
+
+namespace tbx {
+
+CFrame::CFrame(const CRect& size, void* parent, std::unique_ptr<NativeWindow> window)
+    : size_(size), pixels_(size.width(), size.height()), window_(std::move(window)) {
+    open_ = window_ != nullptr && !pixels_.isEmpty() &&
+            window_->open(parent, size.width(), size.height());
+}
+
+CFrame::~CFrame() {
+    modal_ = nullptr;
+    focus_ = nullptr;
+    pressed_ = nullptr;
+    for (CView* view : views_)
+        delete view;
+    views_.clear();
+    if (background_ != nullptr) background_->forget();
+    if (window_ != nullptr) window_->close();
+}
+
+void CFrame::setBackground(CBitmap* background) {
+    if (background != nullptr) background->remember();
+    if (background_ != nullptr) background_->forget();
+    background_ = background;
+}
+
+bool CFrame::addView(CView* view) {
+    if (view == nullptr) return false;
+    try {
+        views_.push_back(view);
+    } catch (const std::bad_alloc&) {
+        delete view;
+        return false;
+    }
+    view->setFrame(this);
+    return true;
+}
+
+CView* CFrame::viewAtPoint(CPoint where) const {
+    if (modal_ != nullptr) return modal_->getViewSize().pointInside(where) ? modal_ : nullptr;
+    for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+        if ((*it)->getViewSize().pointInside(where)) return *it;
+    return nullptr;
+}
+
+void CFrame::setFocusView(CView* view) { focus_ = view; }
+
+void CFrame::redraw() {
+    if (background_ != nullptr)
+        context_.drawBitmap(*background_, pixels_.bounds());
+    else
+        context_.fillRect(pixels_.bounds(), kBlack);
+    for (CView* view : views_)
+        if (view != modal_) view->draw(&context_);
+    // A modal view covers the others.
+    if (modal_ != nullptr) modal_->draw(&context_);
+    for (CView* view : views_)
+        view->setDirty(false);
+    context_.invalidate(pixels_.bounds());
+    fullRedraw_ = false;
+}
+
+void CFrame::idle() {
+    if (fullRedraw_) {
+        redraw();
+    } else if (modal_ != nullptr) {
+        modal_->update(&context_);
+    } else {
+        for (CView* view : views_)
+            view->update(&context_);
+    }
+    flush();
+}
+
+void CFrame::pumpEvents() {
+    if (window_ != nullptr && open_) window_->pumpEvents(*this);
+}
+
+void CFrame::flush() {
+    if (window_ != nullptr && open_)
+        for (const CRect& area : dirty_)
+            window_->blit(pixels_, area);
+    dirty_.clear();
+}
+
+void CFrame::handleEvent(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::kPress: press(event); break;
+    case InputEvent::Kind::kMove:
+        if (pressed_ != nullptr) pressed_->mouseMoved(&context_, event.where, event.buttons);
+        break;
+    case InputEvent::Kind::kRelease:
+        if (pressed_ != nullptr) {
+            CView* view = pressed_;
+            pressed_ = nullptr;
+            view->mouseReleased(&context_, event.where, event.buttons);
+        }
+        break;
+    case InputEvent::Kind::kKeyDown:
+        if (focus_ != nullptr) focus_->onKeyDown(&context_, event.key);
+        break;
+    case InputEvent::Kind::kKeyUp: break;
+    case InputEvent::Kind::kExpose: context_.invalidate(event.exposed); break;
+    }
+}
+
+void CFrame::press(const InputEvent& event) {
+    if ((event.buttons & (kLButton | kMButton | kRButton)) == 0) return;
+    CView* target = viewAtPoint(event.where);
+    // A press anywhere but the field being edited ends the edit first.
+    if (focus_ != nullptr && focus_ != target) {
+        CView* leaving = focus_;
+        focus_ = nullptr;
+        leaving->looseFocus(&context_);
+    }
+    if (target == nullptr) return;
+    pressed_ = target;
+    target->mouse(&context_, event.where, event.buttons);
+}
+
+} // namespace tbx

@@ -1,0 +1,34 @@
+#include "resources/artwork/panel_print.h"
+
+#include "resources/artwork/fader_scale.h"
+#include "resources/artwork/hardware.h"
+#include "resources/artwork/layout.h"
+#include "resources/artwork/style.h"
+
+#include <string>
+
+namespace tbx::artwork {
+
+void drawStripLabels(Canvas& canvas, const Font& font) {
+    for (const Label& label : kStripLabels)
+        drawTextInSpan(canvas, font, label.text, TextStyle{kLabelSize, kLabelRed}, label.span);
+}
+
+// Ticks on the panel left of the fader, level with the marks of its track, so the
+// scale reads even where the handle covers the track's own.
+void drawFaderScale(Canvas& canvas) {
+    for (const FaderMark& mark : faderMarks()) {
+        const int y = kFader.top + mark.row;
+        fillRect(canvas, kFader.left - 5, y, kFader.left - 1, y + 1, kPrintGrey, 0.9f);
+    }
+}
+
+void drawLogoPlate(Canvas& canvas, const Font& font) {
+    const Box plate{float(kLogoPlate.x0), float(kLogoPlate.y0), float(kLogoPlate.x1 + 1),
+                    float(kLogoPlate.y1 + 1)};
+    drawRaisedPlate(canvas, plate, 3, rgb(30, 30, 33), rgb(16, 16, 18));
+    drawTextInSpan(canvas, font, "Tamborix", TextStyle{11, rgb(226, 228, 232), 0.3f, 0.2f},
+                   {kLogoPlate.x0 + 3, kLogoPlate.y0 + 4, kLogoPlate.x1 - 3, kLogoPlate.y1 - 4});
+}
+
+} // namespace tbx::artwork

@@ -1,0 +1,22 @@
+// The editor of a plug-in instance built into this program, opened offscreen and
+// drawn as a host's first idle would draw it.
+#pragma once
+
+#include "tools/snapshot/snapshot_options.h"
+#include "tools/vsthost/plugin_host.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tbx::snapshot {
+
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb; // rows top down, three bytes a pixel
+};
+
+// control; InputError when the instance has no editor or its window cannot open
+Picture snapEditor(host::PluginInstance& plugin, int32_t channel, Popup popup);
+
+} // namespace tbx::snapshot

@@ -1,0 +1,87 @@
+// tbx-snapshot: a picture of the Tamborix editor on a kit or a bank, drawn offscreen.
+#include "shell/plugin_main.h"
+#include "tools/files/input_error.h"
+#include "tools/files/png_file.h"
+#include "tools/render/bank_samples.h"
+#include "tools/render/bank_values.h"
+#include "tools/render/kit_loader.h"
+#include "tools/render/plugin_bank.h"
+#include "tools/render/registry_problem.h"
+#include "tools/snapshot/editor_snapshot.h"
+#include "tools/snapshot/snapshot_options.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kBadInput = 2;
+constexpr int kToolFault = 1;
+
+void takeSnapshot(const tbx::snapshot::Options& options) {
+    using namespace tbx;
+    std::optional<render::Kit> kit;
+    std::optional<render::ParameterBank> bank;
+    if (!options.kit.empty()) {
+        kit = render::readKitFile(options.kit);
+        render::checkKitSamples(*kit, 44100);
+        render::requireRegistry(options.kit);
+    }
+    if (!options.bank.empty()) {
+        bank = render::readBankFile(options.bank);
+        try {
+            render::checkBankValues(*bank);
+        } catch (const files::InputError& error) {
+            throw files::fileError(options.bank, error.what());
+        }
+        render::checkBankSamples(*bank, options.bank, 44100);
+    }
+
+    // The plug-in is this program's own, so its editor can be reached and opened offscreen.
+    host::PluginInstance plugin(host::PluginLibrary::builtIn(pluginMain, "built-in Tamborix"));
+    if (plugin.effect() == nullptr) throw files::InputError("the plug-in refused to start");
+    plugin.start();
+    if (bank) {
+        try {
+            render::putBank(plugin, *bank);
+        } catch (const files::InputError& error) {
+            throw files::fileError(options.bank, error.what());
+        }
+    }
+    if (kit) render::loadKit(plugin, *kit);
+
+    const snapshot::Picture picture = snapshot::snapEditor(plugin, options.channel, options.popup);
+    std::string error;
+    if (!files::writeRgbPng(options.output, picture.width, picture.height, picture.rgb.data(),
+                            &error))
+        throw files::fileError(options.output, error);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace tbx;
+    try {
+        const snapshot::Options options = snapshot::parseCommandLine(
+            {argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+        if (options.help) {
+            std::fputs(snapshot::usageText(), stdout);
+            return 0;
+        }
+        takeSnapshot(options);
+        std::printf("wrote %s\n", options.output.c_str());
+        return 0;
+    } catch (const files::InputError& error) {
+        std::fprintf(stderr, "tbx-snapshot: %s\n", error.what());
+        return kBadInput;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tbx-snapshot: out of memory\n");
+        return kBadInput;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tbx-snapshot: %s\n", error.what());
+        return kToolFault;
+    }
+}
