@@ -69,7 +69,8 @@ bool TBXEditor::open(void* parent) {
     if (frame != nullptr) close();
     AEffGUIEditor::open(parent);
     const CRect size(0, 0, bmpBackground->getWidth(), bmpBackground->getHeight());
-    frame = new (std::nothrow) CFrame(size, parent, createWindow());
+    NativeWindow* screen = window();
+    if (screen != nullptr) frame = new (std::nothrow) CFrame(size, parent, *screen, pixels());
     if (frame == nullptr || !frame->isOpen() || !buildControls()) {
         AEffGUIEditor::close();
         return false;

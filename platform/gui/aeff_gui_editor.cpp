@@ -2,6 +2,8 @@
 
 #include "platform/gui/offscreen_window.h"
 
+#include <new>
+
 namespace tbx {
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : effect(e) {
@@ -57,9 +59,25 @@ bool AEffGUIEditor::onKeyUp(int32_t character, int32_t virtualKey, int32_t modif
     return key.character != 0 || key.key != VirtualKey::kNone;
 }
 
-std::unique_ptr<NativeWindow> AEffGUIEditor::createWindow() const {
-    if (offscreen_) return std::make_unique<OffscreenWindow>();
-    return createSystemWindow();
+void AEffGUIEditor::setOffscreen(bool offscreen) {
+    if (offscreen == offscreen_) return;
+    close();
+    window_.reset();
+    offscreen_ = offscreen;
+}
+
+NativeWindow* AEffGUIEditor::window() {
+    if (window_ == nullptr) {
+        try {
+            if (offscreen_)
+                window_ = std::make_unique<OffscreenWindow>();
+            else
+                window_ = createSystemWindow();
+        } catch (const std::bad_alloc&) {
+            return nullptr; // no window this time; the host may try again
+        }
+    }
+    return window_.get();
 }
 
 KeyEvent keyFromHost(int32_t character, int32_t virtualKey, int32_t modifiers) {

@@ -37,13 +37,15 @@ class AEffGUIEditor : public AEffEditor {
     bool onKeyUp(int32_t character, int32_t virtualKey, int32_t modifiers) override;
 
     // control; true: windows are drawn offscreen (tests and tools), not on a display
-    void setOffscreen(bool offscreen) { offscreen_ = offscreen; }
+    void setOffscreen(bool offscreen);
     CFrame* getFrame() const { return frame; }
     bool updateRaised() const { return updateFlag_.load(std::memory_order_relaxed); }
 
   protected:
-    // The window a frame opens in: offscreen, or the system's.
-    std::unique_ptr<NativeWindow> createWindow() const;
+    // The window a frame opens in (offscreen, or the system's), made once, and the
+    // picture the frame draws into; both kept from one opening to the next.
+    NativeWindow* window();
+    PixelBuffer& pixels() { return pixels_; }
 
     AudioEffect* effect;
     ERect rect{};
@@ -52,6 +54,8 @@ class AEffGUIEditor : public AEffEditor {
 
   private:
     bool offscreen_ = false;
+    std::unique_ptr<NativeWindow> window_;
+    PixelBuffer pixels_;
     std::atomic<bool> updateFlag_{false};
     // Set by idle while a text field takes keys, read by the host's key calls.
     std::atomic<bool> keysWanted_{false};

@@ -1,5 +1,7 @@
 #include "platform/gui/draw_context.h"
 
+#include <cstring>
+
 namespace tbx {
 
 void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, CPoint source) {
@@ -19,16 +21,19 @@ void CDrawContext::copy(const CBitmap& bitmap, const CRect& dest, CPoint source,
     if (area.isEmpty()) return;
     const int32_t dx = source.x - dest.left;
     const int32_t dy = source.y - dest.top;
+    // A source before the bitmap's first row or column has nothing to give.
+    area = area.intersection(CRect{-dx, -dy, from.width() - dx, from.height() - dy});
+    if (area.isEmpty()) return;
     for (int32_t y = area.top; y < area.bottom; ++y) {
-        if (y + dy < 0) continue;
-        const uint32_t* src = from.row(y + dy) + dx;
-        uint32_t* dst = pixels_.row(y);
-        for (int32_t x = area.left; x < area.right; ++x) {
-            if (x + dx < 0) continue;
-            const uint32_t c = src[x];
-            if (skipWhite && c == kWhite) continue;
-            dst[x] = c;
+        const uint32_t* src = from.row(y + dy) + area.left + dx;
+        uint32_t* dst = pixels_.row(y) + area.left;
+        const int32_t count = area.width();
+        if (!skipWhite) {
+            std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+            continue;
         }
+        for (int32_t i = 0; i < count; ++i)
+            if (src[i] != kWhite) dst[i] = src[i];
     }
     dirty_.add(area);
 }

@@ -1,14 +1,14 @@
 #include "platform/gui/frame.h"
 
 #include <new>
-#include <utility>
 
 namespace tbx {
 
-CFrame::CFrame(const CRect& size, void* parent, std::unique_ptr<NativeWindow> window)
-    : size_(size), pixels_(size.width(), size.height()), window_(std::move(window)) {
-    open_ = window_ != nullptr && !pixels_.isEmpty() &&
-            window_->open(parent, size.width(), size.height());
+CFrame::CFrame(const CRect& size, void* parent, NativeWindow& window, PixelBuffer& pixels)
+    : size_(size), pixels_(pixels), window_(window) {
+    if (pixels_.width() != size.width() || pixels_.height() != size.height())
+        pixels_ = PixelBuffer(size.width(), size.height());
+    open_ = !pixels_.isEmpty() && window_.open(parent, size.width(), size.height());
 }
 
 CFrame::~CFrame() {
@@ -19,7 +19,7 @@ CFrame::~CFrame() {
         delete view;
     views_.clear();
     if (background_ != nullptr) background_->forget();
-    if (window_ != nullptr) window_->close();
+    if (open_) window_.close();
 }
 
 void CFrame::setBackground(CBitmap* background) {
@@ -77,13 +77,13 @@ void CFrame::idle() {
 }
 
 void CFrame::pumpEvents() {
-    if (window_ != nullptr && open_) window_->pumpEvents(*this);
+    if (open_) window_.pumpEvents(*this);
 }
 
 void CFrame::flush() {
-    if (window_ != nullptr && open_)
+    if (open_)
         for (const CRect& area : dirty_)
-            window_->blit(pixels_, area);
+            window_.blit(pixels_, area);
     dirty_.clear();
 }
 

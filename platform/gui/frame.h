@@ -8,15 +8,16 @@
 #include "platform/gui/native_window.h"
 #include "platform/gui/view.h"
 
-#include <memory>
 #include <vector>
 
 namespace tbx {
 
 class CFrame final : private InputSink {
   public:
-    // GUI thread; opens window as a child of parent, the size of size; see isOpen
-    CFrame(const CRect& size, void* parent, std::unique_ptr<NativeWindow> window);
+    // GUI thread; opens window as a child of parent, the size of size, and draws into
+    // pixels (made that size); see isOpen. Window and pixels outlive the frame, so a
+    // window opened again does not start from fresh memory.
+    CFrame(const CRect& size, void* parent, NativeWindow& window, PixelBuffer& pixels);
     // Deletes every view, then closes the window.
     ~CFrame();
 
@@ -59,16 +60,16 @@ class CFrame final : private InputSink {
     CDrawContext* drawContext() { return &context_; }
     const PixelBuffer& pixels() const { return pixels_; }
     const CRect& getViewSize() const { return size_; }
-    NativeWindow* window() const { return window_.get(); }
+    NativeWindow& window() const { return window_; }
 
   private:
     void press(const InputEvent& event);
 
     CRect size_;
-    PixelBuffer pixels_;
+    PixelBuffer& pixels_;
     DirtyRegion dirty_;
     CDrawContext context_{pixels_, dirty_};
-    std::unique_ptr<NativeWindow> window_;
+    NativeWindow& window_;
     bool open_ = false;
     bool fullRedraw_ = true;
     CBitmap* background_ = nullptr;

@@ -69,12 +69,11 @@ InputEvent moveTo(int32_t x, int32_t y) {
 }
 
 struct FrameFixture : ::testing::Test {
-    FrameFixture() {
-        auto window = std::make_unique<OffscreenWindow>();
-        screen = window.get();
-        frame = std::make_unique<CFrame>(CRect(0, 0, 100, 60), nullptr, std::move(window));
-    }
-    OffscreenWindow* screen;
+    FrameFixture()
+        : frame(std::make_unique<CFrame>(CRect(0, 0, 100, 60), nullptr, window, pixels)) {}
+    OffscreenWindow window;
+    OffscreenWindow* screen = &window;
+    PixelBuffer pixels;
     std::unique_ptr<CFrame> frame;
     std::vector<int> log;
 };

@@ -50,8 +50,7 @@ InputEvent pressAt(int32_t x, int32_t y, int32_t buttons = kLButton) {
 
 struct TextEditFixture : ::testing::Test {
     TextEditFixture() {
-        frame = std::make_unique<CFrame>(CRect(0, 0, 120, 80), nullptr,
-                                         std::make_unique<OffscreenWindow>());
+        frame = std::make_unique<CFrame>(CRect(0, 0, 120, 80), nullptr, window, pixels);
         recorder.frame = frame.get();
         CBitmap* bitmap = new CBitmap(PixelBuffer(50, 16, kField));
         field = new CTextEdit(kFieldRect, &recorder, 48, nullptr, bitmap, 0);
@@ -82,6 +81,8 @@ struct TextEditFixture : ::testing::Test {
         return out;
     }
 
+    OffscreenWindow window;
+    PixelBuffer pixels;
     std::unique_ptr<CFrame> frame;
     Recorder recorder;
     CTextEdit* field;
