@@ -28,14 +28,16 @@ install: build
 
 # The groove through the installed kit: demo.wav (a stereo mix to listen to),
 # demo.png (every output pair) from the eight outputs in $(BUILD)/demo-outputs.wav,
-# and the kit as a bank any VST host can open, $(DEMO_KIT)/demo-kit.fxb.
+# the kit as a bank any VST host can open, $(DEMO_KIT)/demo-kit.fxb, and editor.png,
+# the plug-in's window on the kit.
 demo: install
 	@$(BUILD)/tbx-render --kit $(DEMO_KIT)/kit.txt --midi $(DEMO_KIT)/groove.mid \
 	  -o $(BUILD)/demo-outputs.wav --save-bank $(DEMO_KIT)/demo-kit.fxb >/dev/null
 	@$(BUILD)/tbx-waveform $(BUILD)/demo-outputs.wav demo.png --labels "master,sub 1,sub 2,sub 3"
 	@$(BUILD)/tbx-render --kit $(DEMO_KIT)/kit.txt --midi $(DEMO_KIT)/groove.mid \
 	  -o demo.wav --mix --format 16
-	@echo "Wrote demo.wav and its picture demo.png"
+	@$(BUILD)/tbx-snapshot --kit $(DEMO_KIT)/kit.txt --select 2 -o editor.png >/dev/null
+	@echo "Wrote demo.wav, its picture demo.png, and the editor on the demo kit, editor.png"
 
 clean:
 	rm -rf $(BUILD)

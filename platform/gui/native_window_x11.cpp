@@ -41,7 +41,7 @@ class X11Window final : public NativeWindow {
 };
 
 bool X11Window::open(void* parent, int32_t width, int32_t height) {
-    // Some hosts open again without closing; the old window goes first.
+    // Opened again without a close, the old window goes first.
     close();
     if (parent == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;

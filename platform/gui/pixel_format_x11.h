@@ -13,8 +13,8 @@
 
 namespace tbx {
 
-// The visual our window takes on parent's screen: the parent's own when it is
-// TrueColor, else the screen's best TrueColor visual; false when it has none.
+// GUI thread; the visual our window takes on parent's screen: the parent's own when
+// it is TrueColor, else the screen's best TrueColor visual; false when it has none.
 bool chooseVisual(Display* display, const XWindowAttributes& parent, XVisualInfo& chosen);
 
 // GUI thread

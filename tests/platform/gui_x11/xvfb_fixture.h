@@ -172,6 +172,7 @@ class XvfbTest : public ::testing::Test {
         const Visual* v = attributes.visual;
         uint32_t rgb = 0;
         for (unsigned long mask : {v->red_mask, v->green_mask, v->blue_mask}) {
+            if (mask == 0) return 0xFFFFFFFF; // a visual with a palette: no colours to tell
             const unsigned long top = mask >> std::countr_zero(mask);
             const unsigned long channel = (value & mask) >> std::countr_zero(mask);
             rgb = rgb << 8 | static_cast<uint32_t>((channel * 255 + top / 2) / top);
