@@ -1,0 +1,63 @@
+// Keys as hosts pass them with their key calls: a virtual key, or a control character
+// where some hosts put it, or a character; and the queue that carries them to the
+// thread that idles the editor.
+#include "platform/gui/aeff_gui_editor.h"
+#include "platform/gui/key_queue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tbx;
+
+TEST(HostKeys, VirtualKeysControlCharactersAndCharacters) {
+    const struct {
+        int32_t character, virtualKey, modifiers;
+        KeyEvent expected;
+    } cases[] = {
+        {'a', 0, 0, {'a', VirtualKey::kNone, 0}},
+        {'A', 0, MODIFIER_SHIFT, {'A', VirtualKey::kNone, kShift}},
+        {0xE9, 0, 0, {0xE9, VirtualKey::kNone, 0}}, // Latin-1 e acute
+        {0, VKEY_BACK, 0, {0, VirtualKey::kBack, 0}},
+        {0, VKEY_RETURN, 0, {0, VirtualKey::kReturn, 0}},
+        {0, VKEY_ENTER, 0, {0, VirtualKey::kReturn, 0}},
+        {0, VKEY_ESCAPE, 0, {0, VirtualKey::kEscape, 0}},
+        {0, VKEY_HOME, 0, {0, VirtualKey::kHome, 0}},
+        {0, VKEY_END, 0, {0, VirtualKey::kEnd, 0}},
+        {0, VKEY_LEFT, MODIFIER_CONTROL, {0, VirtualKey::kLeft, kControl}},
+        {0, VKEY_RIGHT, 0, {0, VirtualKey::kRight, 0}},
+        {0, VKEY_DELETE, 0, {0, VirtualKey::kDelete, 0}},
+        {8, 0, 0, {0, VirtualKey::kBack, 0}},
+        {13, 0, 0, {0, VirtualKey::kReturn, 0}},
+        {27, 0, 0, {0, VirtualKey::kEscape, 0}},
+        {127, 0, 0, {0, VirtualKey::kDelete, 0}},
+        {1, 0, 0, {0, VirtualKey::kNone, 0}},   // no key the toolkit knows
+        {300, 0, 0, {0, VirtualKey::kNone, 0}}, // beyond Latin-1
+        {'x', 0, MODIFIER_ALTERNATE, {'x', VirtualKey::kNone, kAlt}},
+    };
+    for (const auto& c : cases) {
+        const KeyEvent key = keyFromHost(c.character, c.virtualKey, c.modifiers);
+        EXPECT_EQ(key.character, c.expected.character) << c.character << "/" << c.virtualKey;
+        EXPECT_EQ(key.key, c.expected.key) << c.character << "/" << c.virtualKey;
+        EXPECT_EQ(key.modifiers, c.expected.modifiers) << c.character << "/" << c.virtualKey;
+    }
+}
+
+TEST(HostKeys, TheQueueKeepsOrderAndRefusesWhatDoesNotFit) {
+    KeyQueue queue;
+    InputEvent event;
+    EXPECT_FALSE(queue.pop(event));
+    for (uint32_t i = 0; i < KeyQueue::kCapacity; ++i) {
+        event.key.character = static_cast<int32_t>(i);
+        EXPECT_TRUE(queue.push(event));
+    }
+    EXPECT_FALSE(queue.push(event)); // full: dropped
+    for (uint32_t i = 0; i < KeyQueue::kCapacity; ++i) {
+        ASSERT_TRUE(queue.pop(event));
+        EXPECT_EQ(event.key.character, static_cast<int32_t>(i));
+    }
+    EXPECT_FALSE(queue.pop(event));
+    EXPECT_TRUE(queue.push(event)); // room again
+}
+
+} // namespace
