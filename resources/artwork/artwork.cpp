@@ -25,7 +25,7 @@ Bitmap reduce(int id, const char* file, const Canvas& picture, const QuantiseOpt
 std::vector<Bitmap> drawBitmaps(const Font& font) {
     const QuantiseOptions plain;
     // Handles keep their white exactly: the toolkit leaves those pixels out.
-    const QuantiseOptions handle{256, 0, {toRgb8(kTransparent)}};
+    const QuantiseOptions handle{256, {toRgb8(kTransparent)}};
     std::vector<Bitmap> bitmaps;
     bitmaps.push_back(reduce(128, "background.bmp", drawPanel(font), plain));
     bitmaps.push_back(reduce(129, "fader_body.bmp", drawFaderTrack(font), plain));

@@ -13,7 +13,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 constexpr uint32_t kFileHeader = 14;
-constexpr uint32_t kInfoHeader = 40;  // BITMAPINFOHEADER
+constexpr uint32_t kInfoHeader = 40;       // BITMAPINFOHEADER
 constexpr uint32_t kPixelsPerMetre = 2835; // 72 dots per inch
 
 } // namespace
@@ -35,9 +35,9 @@ std::vector<uint8_t> encodeBmp(const IndexedImage& image) {
     put32(out, kInfoHeader);
     put32(out, static_cast<uint32_t>(image.width));
     put32(out, static_cast<uint32_t>(image.height)); // positive: bottom-up rows
-    put16(out, 1);                                  // planes
-    put16(out, 8);                                  // bits per pixel
-    put32(out, 0);                                  // no compression
+    put16(out, 1);                                   // planes
+    put16(out, 8);                                   // bits per pixel
+    put32(out, 0);                                   // no compression
     put32(out, pixelBytes);
     put32(out, kPixelsPerMetre);
     put32(out, kPixelsPerMetre);

@@ -32,7 +32,8 @@ void Canvas::paste(const Canvas& picture, int x, int y) {
 std::vector<Rgb8> Canvas::toRgb8() const {
     std::vector<Rgb8> out;
     out.reserve(pixels_.size());
-    for (const Colour& c : pixels_) out.push_back(artwork::toRgb8(c));
+    for (const Colour& c : pixels_)
+        out.push_back(artwork::toRgb8(c));
     return out;
 }
 

@@ -39,7 +39,8 @@ Canvas drawFaderTrack(const Font& font) {
         const TextImage figure = font.rasterise(mark.figure, TextStyle{8, c});
         const int penX = 11 - (figure.inkRight - figure.originX);
         const int top = mark.row - figure.inkHeight() / 2;
-        drawText(canvas, figure, penX, top - (figure.inkTop - figure.originY), unity ? c : shade(c, 0.12f));
+        drawText(canvas, figure, penX, top - (figure.inkTop - figure.originY),
+                 unity ? c : shade(c, 0.12f));
     }
     return canvas;
 }
@@ -49,24 +50,28 @@ Canvas drawFaderHandle() {
     // Row 0 is left out so the cap's body, rows 1..29, centres on row 15.
     const Box cap{0, 1, float(kHandleWidth), float(kHandleHeight)};
     const float mid = kHandleCentreRow + 0.5f;
-    fillRoundedBox(canvas, cap, 3, [&](float, float y) {
-        // Two sloped faces meeting at the centre line, lit from above.
-        const float t = (y - cap.top) / cap.height();
-        const Colour upper = mix(rgb(150, 152, 158), rgb(70, 72, 78), t * 2);
-        const Colour lower = mix(rgb(44, 45, 50), rgb(96, 98, 104), (t - 0.5f) * 2);
-        return y < mid ? upper : lower;
+    fillRoundedBox(canvas, cap, 3, kShadow);
+    const Box body = cap.inset(1);
+    fillRoundedBox(canvas, body, 2, [&](float x, float y) {
+        // Two sloped faces meeting at the centre line: the upper one catches the
+        // light from above, the lower one is in shade; both round off at the sides.
+        const Colour face =
+            y < mid ? mix(rgb(196, 198, 204), rgb(112, 114, 122), (y - body.top) / (mid - body.top))
+                    : mix(rgb(52, 54, 60), rgb(104, 106, 112), (y - mid) / (body.bottom - mid));
+        const float side = (x - body.centreX()) / (body.width() / 2);
+        return face * (1 - 0.28f * side * side);
     });
     // Grip ridges on both faces.
-    for (int row : {4, 7, 10, 20, 23, 26}) {
-        fillRect(canvas, 2, row, kHandleWidth - 2, row + 1, kShadow, 0.35f);
-        fillRect(canvas, 2, row + 1, kHandleWidth - 2, row + 2, kHighlight, 0.12f);
+    for (const int row : {5, 8, 11, 19, 22, 25}) {
+        fillRect(canvas, 3, row, kHandleWidth - 3, row + 1, kShadow, 0.28f);
+        fillRect(canvas, 3, row + 1, kHandleWidth - 3, row + 2, kHighlight, 0.10f);
     }
-    // The centre line that reads against the scale.
-    fillRect(canvas, 1, kHandleCentreRow - 1, kHandleWidth - 1, kHandleCentreRow, kShadow, 0.6f);
+    // The centre line that reads against the scale, in a dark groove.
+    fillRect(canvas, 1, kHandleCentreRow - 1, kHandleWidth - 1, kHandleCentreRow, kShadow, 0.8f);
     fillRect(canvas, 1, kHandleCentreRow, kHandleWidth - 1, kHandleCentreRow + 1,
              rgb(246, 244, 236));
     fillRect(canvas, 1, kHandleCentreRow + 1, kHandleWidth - 1, kHandleCentreRow + 2, kShadow,
-             0.6f);
+             0.8f);
     cutHandle(canvas, [&](float x, float y) { return roundedBoxDistance(x, y, cap, 3); });
     return canvas;
 }

@@ -8,7 +8,7 @@
 namespace tbx::artwork {
 
 struct FaderMark {
-    int row;           // track row of the handle's centre line at this gain
+    int row;            // track row of the handle's centre line at this gain
     std::string figure; // printed beside it: the dB below unity, or infinity
 };
 

@@ -15,7 +15,8 @@ Canvas drawField(int width, int height) {
         const float t = (y - glass.top) / glass.height();
         return mix(kFieldGreenEdge, kFieldGreen, smoothstep(0.0f, 0.35f, t)) + grey(0.02f * t);
     });
-    for (int x = 1; x < width - 1; ++x) canvas.blend(x, 1, kShadow, 0.18f);
+    for (int x = 1; x < width - 1; ++x)
+        canvas.blend(x, 1, kShadow, 0.18f);
     return canvas;
 }
 

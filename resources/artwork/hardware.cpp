@@ -55,13 +55,6 @@ void engraveVertical(Canvas& canvas, int x, int top, int bottom) {
     }
 }
 
-void engraveHorizontal(Canvas& canvas, int y, int left, int right) {
-    for (int x = left; x <= right; ++x) {
-        canvas.blend(x, y, kShadow, 0.85f);
-        canvas.blend(x, y + 1, kHighlight, 0.16f);
-    }
-}
-
 void drawRaisedPlate(Canvas& canvas, const Box& box, float radius, Colour top, Colour bottom) {
     fillRoundedBox(canvas, box.moved(0.8f, 1.2f), radius, kShadow, 0.6f);
     fillRoundedBox(canvas, box, radius, [&](float x, float y) {

@@ -14,9 +14,8 @@ void drawScrew(Canvas& canvas, float cx, float cy, float radius, float dx, float
 // and lit along its lower and right ones, as by light from above.
 void drawRecess(Canvas& canvas, const Box& box, float radius, Colour floor, float depth);
 
-// A groove cut into the panel: a dark line with a lit edge below or right of it.
+// A groove cut into the panel: a dark line with a lit edge right of it.
 void engraveVertical(Canvas& canvas, int x, int top, int bottom);
-void engraveHorizontal(Canvas& canvas, int y, int left, int right);
 
 // A raised plate: lit upper edge, shadowed lower edge, a drop shadow on the panel.
 void drawRaisedPlate(Canvas& canvas, const Box& box, float radius, Colour top, Colour bottom);

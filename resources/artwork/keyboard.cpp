@@ -15,13 +15,13 @@ constexpr Colour kIvoryShade = rgb(206, 202, 192);
 constexpr Colour kKeyLine = rgb(58, 56, 54);
 
 void drawWhiteKey(Canvas& canvas, int left, int top) {
-    canvas.blend(left, top, kKeyLine, 1);
     for (int y = top; y < top + kRowHeight; ++y) {
         canvas.at(left, y) = kKeyLine;
         const float t = static_cast<float>(y - top) / (kRowHeight - 1);
         // Shaded under the black keys' ends, brightest at the front, a darker lip.
         Colour c = mix(kIvoryShade, kIvory, smoothstep(0.0f, 0.4f, t));
-        if (y >= top + kRowHeight - 3) c = mix(kIvory, kIvoryShade, (y - (top + kRowHeight - 4)) / 3.0f);
+        if (y >= top + kRowHeight - 3)
+            c = mix(kIvory, kIvoryShade, (y - (top + kRowHeight - 4)) / 3.0f);
         for (int x = left + 1; x < left + kWhiteWidth; ++x) {
             const float side = x == left + 1 ? 0.92f : (x == left + kWhiteWidth - 1 ? 0.96f : 1);
             canvas.at(x, y) = c * side;
@@ -30,31 +30,39 @@ void drawWhiteKey(Canvas& canvas, int left, int top) {
 }
 
 void drawBlackKey(Canvas& canvas, int left, int top) {
-    const Box key{float(left), float(top), float(left + kBlackWidth), float(top + kBlackHeight)};
     for (int y = top; y < top + kBlackHeight; ++y)
         for (int x = left; x < left + kBlackWidth; ++x) {
             const float t = static_cast<float>(y - top) / (kBlackHeight - 1);
             Colour c = mix(rgb(18, 18, 20), rgb(44, 44, 48), t);
             // A lit bevel along the sides and a shiny front edge.
-            if (x == left || x == left + kBlackWidth - 1) c = rgb(8, 8, 9);
-            else if (x == left + 1) c = shade(c, 0.08f);
+            if (x == left || x == left + kBlackWidth - 1)
+                c = rgb(8, 8, 9);
+            else if (x == left + 1)
+                c = shade(c, 0.08f);
             if (y >= top + kBlackHeight - 3 && x > left && x < left + kBlackWidth - 1)
                 c = mix(rgb(62, 62, 68), rgb(28, 28, 30), (y - (top + kBlackHeight - 3)) / 2.0f);
             canvas.at(x, y) = c;
         }
-    (void)key;
 }
 
 void drawRow(Canvas& canvas, const Font& font, int top, const std::array<int, 5>& octaveNumbers) {
     for (int octave = 0; octave < kOctaves; ++octave) {
         const int left = kLeft + octave * kOctaveWidth;
-        for (int white = 0; white < 7; ++white) drawWhiteKey(canvas, left + white * kWhiteWidth, top);
-        for (const int offset : kBlackOffsets) drawBlackKey(canvas, left + offset, top);
+        for (int white = 0; white < 7; ++white)
+            drawWhiteKey(canvas, left + white * kWhiteWidth, top);
+        for (const int offset : kBlackOffsets) {
+            // The black key's shadow falls on the white key to its right.
+            fillRect(canvas, left + offset + kBlackWidth, top, left + offset + kBlackWidth + 1,
+                     top + kBlackHeight + 1, kShadow, 0.18f);
+            fillRect(canvas, left + offset + 1, top + kBlackHeight, left + offset + kBlackWidth,
+                     top + kBlackHeight + 1, kShadow, 0.18f);
+            drawBlackKey(canvas, left + offset, top);
+        }
         // The octave's number low on its C key, in the width the black key leaves.
         const std::string number = std::to_string(octaveNumbers[octave]);
-        drawTextInSpan(canvas, font, number, TextStyle{8.5f, rgb(90, 86, 80)},
-                       {left + 1, top + kBlackHeight + 1, left + kWhiteWidth - 1,
-                        top + kRowHeight - 3});
+        drawTextInSpan(
+            canvas, font, number, TextStyle{9, rgb(56, 52, 48), 0.45f},
+            {left + 1, top + kBlackHeight + 1, left + kWhiteWidth - 1, top + kRowHeight - 3});
     }
 }
 

@@ -28,8 +28,9 @@ Canvas drawLamp(int width, int height, bool lit) {
         canvas.blend(x, top, kShadow, lit ? 0.25f : 0.45f);
     }
     const Box shine{lens.left + 2, lens.top + 1, lens.right - 2, lens.top + lens.height() * 0.45f};
-    fillRoundedBox(canvas, shine, shine.height() / 2, [](float, float) { return kHighlight; },
-                   lit ? 0.38f : 0.16f);
+    fillRoundedBox(
+        canvas, shine, shine.height() / 2, [](float, float) { return kHighlight; },
+        lit ? 0.38f : 0.16f);
     return canvas;
 }
 

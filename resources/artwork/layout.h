@@ -63,7 +63,7 @@ constexpr std::array<Label, 11> kStripLabels{{
 // The fader's scale, in dB; the handle's centre line for a gain g lies at track row
 // 135 - 108 * g^(1/3).
 constexpr std::array<int, 7> kFaderMarksDb{0, -6, -12, -18, -24, -36, -48};
-constexpr int kFaderTopRow = 27, kFaderBottomRow = 135, kFaderTravel = 108;
+constexpr int kFaderBottomRow = 135, kFaderTravel = 108;
 
 // The pan handle's centre line over the track at the middle position.
 constexpr int kPanCentreColumn = 25;

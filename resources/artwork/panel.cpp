@@ -53,8 +53,10 @@ void drawStripSeats(Canvas& canvas) {
     seat(canvas, kRootFwdDisplay, 2);
     seat(canvas, kRootRvsDisplay, 2);
     seat(canvas, kPanSlider, 2);
-    for (const ControlRect& r : kMuteButtons) seat(canvas, r, 2);
-    for (const ControlRect& r : kOutputButtons) seat(canvas, r, 2);
+    for (const ControlRect& r : kMuteButtons)
+        seat(canvas, r, 2);
+    for (const ControlRect& r : kOutputButtons)
+        seat(canvas, r, 2);
     seat(canvas, kLoadButton, 3);
 }
 

@@ -11,7 +11,8 @@ namespace tbx::artwork {
 
 void drawStripLabels(Canvas& canvas, const Font& font) {
     for (const Label& label : kStripLabels)
-        drawTextInSpan(canvas, font, label.text, TextStyle{kLabelSize, kLabelRed}, label.span);
+        drawTextInSpan(canvas, font, label.text, TextStyle{kLabelSize, kLabelRed, 0.25f},
+                       label.span);
 }
 
 // Ticks on the panel left of the fader, level with the marks of its track, so the
@@ -28,7 +29,10 @@ void drawLogoPlate(Canvas& canvas, const Font& font) {
                     float(kLogoPlate.y1 + 1)};
     drawRaisedPlate(canvas, plate, 3, rgb(30, 30, 33), rgb(16, 16, 18));
     drawTextInSpan(canvas, font, "Tamborix", TextStyle{11, rgb(226, 228, 232), 0.3f, 0.2f},
-                   {kLogoPlate.x0 + 3, kLogoPlate.y0 + 4, kLogoPlate.x1 - 3, kLogoPlate.y1 - 4});
+                   {kLogoPlate.x0 + 3, kLogoPlate.y0 + 3, kLogoPlate.x1 - 3, kLogoPlate.y1 - 6});
+    // The red rule of the about picture's title, in small.
+    const int centre = (kLogoPlate.x0 + kLogoPlate.x1 + 1) / 2;
+    fillRect(canvas, centre - 14, kLogoPlate.y1 - 4, centre + 14, kLogoPlate.y1 - 3, kLabelRed);
 }
 
 } // namespace tbx::artwork

@@ -1,8 +1,8 @@
 #include "resources/artwork/quantise.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <unordered_map>
 
 namespace tbx::artwork {
@@ -62,14 +62,16 @@ bool split(const Cluster& cluster, std::vector<Entry>& entries, Cluster& low, Cl
             const double d = component(entries[i].colour, a) - cluster.mean[a];
             spread[a] += kWeights[a] * d * d * entries[i].count;
         }
-    const int axis = static_cast<int>(std::max_element(spread.begin(), spread.end()) - spread.begin());
+    const int axis =
+        static_cast<int>(std::max_element(spread.begin(), spread.end()) - spread.begin());
     std::sort(entries.begin() + cluster.begin, entries.begin() + cluster.end,
               [axis](const Entry& a, const Entry& b) {
                   const int ca = component(a.colour, axis), cb = component(b.colour, axis);
                   return ca != cb ? ca < cb : a.colour < b.colour;
               });
     uint64_t total = 0;
-    for (size_t i = cluster.begin; i < cluster.end; ++i) total += entries[i].count;
+    for (size_t i = cluster.begin; i < cluster.end; ++i)
+        total += entries[i].count;
     uint64_t below = 0;
     size_t cut = cluster.begin;
     while (cut < cluster.end - 1 && 2 * (below + entries[cut].count) <= total)
@@ -138,8 +140,6 @@ Rgb8 round8(const std::array<float, 3>& c) {
     return {ch(c[0]), ch(c[1]), ch(c[2])};
 }
 
-constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
 } // namespace
 
 IndexedImage quantise(const std::vector<Rgb8>& pixels, int width, int height,
@@ -153,14 +153,14 @@ IndexedImage quantise(const std::vector<Rgb8>& pixels, int width, int height,
     for (const Rgb8& p : pixels)
         if (!isExact(p)) ++counts[pack(p)];
     std::vector<Entry> entries;
-    for (const auto& [colour, count] : counts) entries.push_back({colour, count});
+    for (const auto& [colour, count] : counts)
+        entries.push_back({colour, count});
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.colour < b.colour; });
 
     const int budget = options.maxColours - static_cast<int>(options.exact.size());
     std::vector<std::array<float, 3>> centres;
-    const bool fits = static_cast<int>(entries.size()) <= budget;
-    if (fits) {
+    if (static_cast<int>(entries.size()) <= budget) {
         for (const Entry& e : entries) {
             const Rgb8 c = unpack(e.colour);
             centres.push_back({float(c.r), float(c.g), float(c.b)});
@@ -172,7 +172,8 @@ IndexedImage quantise(const std::vector<Rgb8>& pixels, int width, int height,
     for (const auto& c : centres) {
         Rgb8 entry = round8(c);
         // A mean may round onto a kept colour; step it aside so that colour stays unique.
-        while (isExact(entry)) entry.b = static_cast<uint8_t>(entry.b == 0 ? 1 : entry.b - 1);
+        while (isExact(entry))
+            entry.b = static_cast<uint8_t>(entry.b == 0 ? 1 : entry.b - 1);
         image.palette.push_back(entry);
     }
 
@@ -185,28 +186,17 @@ IndexedImage quantise(const std::vector<Rgb8>& pixels, int width, int height,
     }
     std::unordered_map<uint32_t, uint8_t> cache;
     image.indices.resize(pixels.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t i = static_cast<size_t>(y) * width + x;
-            Rgb8 p = pixels[i];
-            const auto exact = std::find(options.exact.begin(), options.exact.end(), p);
-            if (exact != options.exact.end()) {
-                image.indices[i] = static_cast<uint8_t>(exact - options.exact.begin());
-                continue;
-            }
-            if (options.dither > 0 && !fits) {
-                const float offset = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f - 0.5f;
-                auto d = [&](uint8_t v) {
-                    return static_cast<uint8_t>(std::clamp(
-                        static_cast<int>(v + offset * options.dither + (offset >= 0 ? 0.5f : -0.5f)),
-                        0, 255));
-                };
-                p = {d(p.r), d(p.g), d(p.b)};
-            }
-            const auto [it, added] = cache.try_emplace(pack(p), 0);
-            if (added) it->second = static_cast<uint8_t>(first + nearest(rounded, p));
-            image.indices[i] = it->second;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Rgb8 p = pixels[i];
+        const auto exact = std::find(options.exact.begin(), options.exact.end(), p);
+        if (exact != options.exact.end()) {
+            image.indices[i] = static_cast<uint8_t>(exact - options.exact.begin());
+            continue;
         }
+        const auto [it, added] = cache.try_emplace(pack(p), 0);
+        if (added) it->second = static_cast<uint8_t>(first + nearest(rounded, p));
+        image.indices[i] = it->second;
+    }
     return image;
 }
 

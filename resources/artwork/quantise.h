@@ -1,7 +1,7 @@
 // Reduces a composed picture to at most 256 colours for an 8-bit palette file:
 // median cut picks the palette, a few rounds of k-means settle it on the picture's
-// colours, and each pixel takes its nearest entry, optionally through an ordered
-// dither so that soft gradients do not band.
+// colours, and each pixel takes its nearest entry. A picture of few colours keeps
+// them all exactly. The metal's grain hides any banding, so there is no dither.
 #pragma once
 
 #include "resources/artwork/canvas.h"
@@ -19,7 +19,6 @@ struct IndexedImage {
 
 struct QuantiseOptions {
     int maxColours = 256;
-    float dither = 0; // strength of the ordered dither in 8-bit steps, 0 for none
     // Colours kept exactly and used by exactly the pixels of that colour, never as
     // the nearest match of another: the transparent white of slider handles.
     std::vector<Rgb8> exact;

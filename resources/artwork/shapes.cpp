@@ -28,7 +28,8 @@ void strokeRoundedBox(Canvas& canvas, const Box& box, float radius, float width,
 void fillRect(Canvas& canvas, int left, int top, int right, int bottom, Colour colour,
               float alpha) {
     for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) canvas.blend(x, y, colour, alpha);
+        for (int x = left; x < right; ++x)
+            canvas.blend(x, y, colour, alpha);
 }
 
 void glow(Canvas& canvas, float cx, float cy, float radius, Colour colour, float alpha) {

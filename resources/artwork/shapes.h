@@ -6,9 +6,9 @@
 #include "resources/artwork/canvas.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace tbx::artwork {
 
@@ -31,8 +31,7 @@ struct Point {
     float x, y;
 };
 // Distance to the edge of a convex polygon whose corners run clockwise on screen.
-template <size_t N>
-float polygonDistance(float x, float y, const std::array<Point, N>& corners) {
+template <size_t N> float polygonDistance(float x, float y, const std::array<Point, N>& corners) {
     float outside = -1e9f;
     for (size_t i = 0; i < N; ++i) {
         const Point a = corners[i], b = corners[(i + 1) % N];
@@ -64,11 +63,10 @@ void paintShape(Canvas& canvas, const Box& area, Distance distance, Paint paint,
 }
 
 template <class Paint>
-void fillRoundedBox(Canvas& canvas, const Box& box, float radius, Paint paint,
-                    float opacity = 1) {
+void fillRoundedBox(Canvas& canvas, const Box& box, float radius, Paint paint, float opacity = 1) {
     paintShape(
-        canvas, box, [&](float x, float y) { return roundedBoxDistance(x, y, box, radius); },
-        paint, opacity);
+        canvas, box, [&](float x, float y) { return roundedBoxDistance(x, y, box, radius); }, paint,
+        opacity);
 }
 
 inline void fillRoundedBox(Canvas& canvas, const Box& box, float radius, Colour colour,

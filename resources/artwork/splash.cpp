@@ -39,17 +39,20 @@ Canvas drawSplash(const Font& font) {
     drawScrew(canvas, kWidth - 13, kHeight - 13, r, 1, 0.15f);
 
     const float centre = kWidth / 2.0f;
-    drawTextCentred(canvas, font, "Tamborix", TextStyle{40, rgb(236, 236, 240), 1.0f, 0.5f}, centre, 62);
+    drawTextCentred(canvas, font, "Tamborix", TextStyle{40, rgb(236, 236, 240), 1.0f, 0.5f}, centre,
+                    62);
     fillRect(canvas, 103, 72, 223, 74, kLabelRed);
-    drawTextCentred(canvas, font, "48 channel VST drum machine", TextStyle{13, kPrintGrey * 1.2f}, centre, 93);
+    drawTextCentred(canvas, font, "48 channel VST drum machine", TextStyle{13, kPrintGrey * 1.2f},
+                    centre, 93);
 
     drawRecess(canvas, {84, 106, 242, 180}, 4, kWellMetal, 2);
     drawLampGrid(canvas, 92, 110);
 
-    drawTextCentred(canvas, font, "Korvane Software", TextStyle{13, rgb(226, 226, 230), 0.3f}, centre, 203);
+    drawTextCentred(canvas, font, "Korvane Software", TextStyle{13, rgb(226, 226, 230), 0.3f},
+                    centre, 203);
     drawTextCentred(canvas, font, "Version 1.0", TextStyle{11, kPrintGrey}, centre, 219);
     drawTextCentred(canvas, font, "Texts set in Liberation Sans (SIL Open Font License)",
-                    TextStyle{9, kPrintGrey * 0.85f}, centre, 236);
+                    TextStyle{9, kPrintGrey}, centre, 236);
     return canvas;
 }
 

@@ -11,10 +11,10 @@ constexpr Colour kLabelRed = rgb(236, 62, 46);    // printed labels
 constexpr Colour kPrintGrey = rgb(150, 152, 156); // channel numbers, scale figures
 constexpr Colour kShadow = rgb(8, 8, 10);
 constexpr Colour kHighlight = rgb(235, 236, 238);
-constexpr Colour kBezel = rgb(22, 22, 24);        // the dark rims of lamps and fields
+constexpr Colour kBezel = rgb(22, 22, 24); // the dark rims of lamps and fields
 
-constexpr Colour kLampOffCentre = rgb(78, 40, 16);
-constexpr Colour kLampOffEdge = rgb(40, 20, 10);
+constexpr Colour kLampOffCentre = rgb(70, 36, 16);
+constexpr Colour kLampOffEdge = rgb(30, 16, 10);
 constexpr Colour kLampOnCentre = rgb(255, 214, 120);
 constexpr Colour kLampOnEdge = rgb(240, 110, 10);
 

@@ -1,8 +1,8 @@
 #include "resources/artwork/text.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 
@@ -96,13 +96,13 @@ TextImage Font::rasterise(std::string_view text, const TextStyle& style) const {
             const float at = x + shift;
             const float whole = std::floor(at);
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, scale, scale, at - whole, 0, &x0, &y0,
-                                            &x1, &y1);
+            stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, scale, scale, at - whole, 0, &x0, &y0, &x1,
+                                            &y1);
             const int gw = x1 - x0, gh = y1 - y0;
             if (gw <= 0 || gh <= 0) continue;
             std::vector<unsigned char> pixels(static_cast<size_t>(gw) * gh);
-            stbtt_MakeGlyphBitmapSubpixel(info, pixels.data(), gw, gh, gw, scale, scale,
-                                          at - whole, 0, glyph);
+            stbtt_MakeGlyphBitmapSubpixel(info, pixels.data(), gw, gh, gw, scale, scale, at - whole,
+                                          0, glyph);
             for (int gy = 0; gy < gh; ++gy)
                 for (int gx = 0; gx < gw; ++gx) {
                     const int px = image.originX + static_cast<int>(whole) + x0 + gx;

@@ -12,10 +12,10 @@
 namespace tbx::artwork {
 
 struct TextStyle {
-    float size = 10;     // pixel height of the em
+    float size = 10; // pixel height of the em
     Colour colour;
-    float weight = 0;    // extra stroke width in pixels, for a heavier look
-    float tracking = 0;  // extra space between letters in pixels
+    float weight = 0;   // extra stroke width in pixels, for a heavier look
+    float tracking = 0; // extra space between letters in pixels
 };
 
 // A line of text rasterised to coverage, with its inked pixels' bounds relative to
