@@ -10,8 +10,8 @@
 #include <array>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -118,13 +118,20 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, CommittedBitmap, ::testing::ValuesIn(kBitmap
 TEST(ArtworkFiles, ResourceScriptBindsEachIdToItsFile) {
     std::ifstream in(std::filesystem::path(TBX_BITMAP_DIR).parent_path() / "tamborix.rc");
     ASSERT_TRUE(in);
-    const std::regex line(R"(^\s*(\d+)\s+BITMAP\s+"bitmaps/([^"]+)\"\s*$)");
+    // Lines of the form: ID BITMAP "bitmaps/FILE"
     std::map<int, std::string> bound;
     std::string text;
     while (std::getline(in, text)) {
-        std::smatch match;
-        if (!std::regex_match(text, match, line)) continue;
-        EXPECT_TRUE(bound.emplace(std::stoi(match[1]), match[2]).second) << text;
+        std::istringstream words(text);
+        int id = 0;
+        std::string kind, file;
+        if (!(words >> id >> kind >> file) || kind != "BITMAP") continue;
+        const std::string prefix = "\"bitmaps/";
+        if (file.size() < prefix.size() + 1 || file.compare(0, prefix.size(), prefix) != 0 ||
+            file.back() != '"')
+            continue;
+        const std::string name = file.substr(prefix.size(), file.size() - prefix.size() - 1);
+        EXPECT_TRUE(bound.emplace(id, name).second) << text;
     }
     std::map<int, std::string> expected;
     for (const Expected& e : kBitmaps)
