@@ -15,8 +15,21 @@ class EditorHost {
     virtual int32_t slotLabelId(int32_t channel) = 0;
     // GUI thread; the text of a label id, empty when there is none (after its message)
     virtual std::string lookupLabel(int32_t labelId) = 0;
+    // GUI thread; the id of a label with exactly this text, stored when it is new; -1
+    // when it could not be stored (after its message)
+    virtual int32_t storeLabel(const std::string& text) = 0;
     // GUI thread; sets a parameter as the user's change and tells the host of it
     virtual void setParameterAutomated(int32_t index, float value) = 0;
+    // GUI thread; a gesture on parameter index begins or ends (hosts that record touch
+    // automation want to know); false when the host does not know them
+    virtual bool beginEdit(int32_t index) = 0;
+    virtual bool endEdit(int32_t index) = 0;
+    // GUI thread; every voice stops at once
+    virtual void silenceVoices() = 0;
+    // GUI thread; reads the WAV file at path into channel and stores its path: true with
+    // the path's id (-1 when the store failed) in sampleId, the channel known to hold
+    // it; false, after the reader's message, when the file did not load
+    virtual bool loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) = 0;
 
   protected:
     ~EditorHost() = default;

@@ -1,29 +1,13 @@
 #include "editor/tbx_editor.h"
 
+#include "editor/strip_values.h"
 #include "editor/value_text.h"
 #include "programs/parameter_index.h"
 
-#include <cmath>
 #include <new>
 
 namespace tbx {
-namespace {
-
-constexpr const char* kNoLabel = "<empty>";
-
-int32_t truncated(float value) {
-    // Out of the int range (or NaN) is no id and no button.
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) return -1;
-    return static_cast<int32_t>(value);
-}
-
-// The fader's position: the cube root of the volume, kept on its track.
-float faderPosition(float volume) {
-    if (!(volume > 0.0f)) return 0.0f;
-    return static_cast<float>(std::pow(static_cast<double>(volume), 0.3333333333333333));
-}
-
-} // namespace
+namespace {} // namespace
 
 TBXEditor::TBXEditor(AudioEffect* effect)
     : AEffGUIEditor(effect), bmpBackground(new CBitmap(kBitmapBackground)),
@@ -76,6 +60,9 @@ bool TBXEditor::open(void* parent) {
         return false;
     }
     refreshStrip();
+    // What was recorded before is in the controls now; record from here on.
+    updates_.clear();
+    windowOpen_.store(true, std::memory_order_release);
     return true;
 }
 
@@ -178,7 +165,24 @@ bool TBXEditor::buildControls() {
                splash);
 }
 
-void TBXEditor::close() { AEffGUIEditor::close(); }
+void TBXEditor::close() {
+    windowOpen_.store(false, std::memory_order_relaxed);
+    // A drag the window closed under ends here; a chooser still open goes, choosing nothing.
+    if (dragIndex_ != -1) synth->endEdit(dragIndex_);
+    dragIndex_ = -1;
+    if (chooser_ != nullptr) chooser_->cancel();
+    AEffGUIEditor::close();
+}
+
+void TBXEditor::idle() {
+    AEffGUIEditor::idle();
+    if (frame == nullptr || chooser_ == nullptr || !chooser_->isRunning()) return;
+    std::string path;
+    if (chooser_->poll(&path) == platform::FileChooser::Status::kChosen)
+        loadChosenFile(loadChannel_, path);
+    // Whatever the flow drew shows now, not at the next idle.
+    if (frame != nullptr) frame->idle();
+}
 
 void TBXEditor::refreshStrip() {
     if (frame == nullptr) return;
@@ -201,7 +205,5 @@ void TBXEditor::refreshStrip() {
     rvsRootDisplay->setValue(synth->getParameter(paramIndex(kParamRootRvs, s)));
     postUpdate();
 }
-
-void TBXEditor::valueChanged(CDrawContext*, CControl*) {}
 
 } // namespace tbx

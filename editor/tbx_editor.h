@@ -5,7 +5,9 @@
 #include "editor/editor_host.h"
 #include "editor/editor_tags.h"
 #include "editor/keyboard_popup.h"
+#include "editor/parameter_updates.h"
 #include "engine/capacities.h"
+#include "platform/dialogs/file_chooser.h"
 #include "platform/gui/aeff_gui_editor.h"
 #include "platform/gui/kick_button.h"
 #include "platform/gui/on_off_button.h"
@@ -28,10 +30,24 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     bool open(void* parent) override;
     // GUI thread; the frame goes, and every control with it
     void close() override;
+    // GUI thread; the window's events and redraws, and a file chooser's answer
+    void idle() override;
+    // any thread (hosts set parameters from their audio threads too): records the
+    // change, which the next idle shows; with the window closed, nothing
+    void setParameter(int32_t index, float value) override;
+    // GUI thread, from idle: shows what setParameter recorded
+    void update() override;
     // GUI thread; puts the selected channel's values into the strip
     void refreshStrip();
-    // GUI thread
+    // GUI thread; what a control the user worked does to its parameter
     void valueChanged(CDrawContext* context, CControl* control) override;
+    void controlBeginEdit(CDrawContext* context, CControl* control) override;
+    void controlEndEdit(CDrawContext* context, CControl* control) override;
+    // GUI thread; asks for a WAV file for the selected channel; the load follows at the
+    // idle after the chooser has answered
+    void loadSampleDialog();
+    // control; the chooser the load button uses (tests give one of their own)
+    void setFileChooser(std::unique_ptr<platform::FileChooser> chooser);
 
     int32_t selectedChannel = 0;
     EditorHost* synth = nullptr;
@@ -67,8 +83,23 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     CSplashScreen* splash = nullptr;
 
   private:
+    ParameterUpdates updates_;
+    // Set last by open, cleared first by close; read by setParameter on any thread.
+    std::atomic<bool> windowOpen_{false};
+    // The parameter a drag is changing, -1 when none.
+    int32_t dragIndex_ = -1;
+    std::unique_ptr<platform::FileChooser> chooser_;
+    int32_t loadChannel_ = 0; // the channel a chooser that is open loads into
+
+  private:
     bool bitmapsLoaded() const;
     bool buildControls();
+    // One change of a parameter the user made, as a gesture of its own.
+    void automate(int32_t index, float value);
+    void showParameter(int32_t index, float value);
+    void selectChannel(CDrawContext* context, int32_t channel);
+    void pickNote(CDrawContext* context, KeyboardPopup* popup);
+    void loadChosenFile(int32_t channel, const std::string& path);
     // The frame takes view; false when it or its place in the frame could not be had.
     template <typename View> bool add(View* view, View*& member);
 };

@@ -74,6 +74,30 @@ int32_t TamborixSynth::slotLabelId(int32_t channel) {
 
 std::string TamborixSynth::lookupLabel(int32_t labelId) { return lookupSampleLabel(labelId); }
 
+int32_t TamborixSynth::storeLabel(const std::string& text) { return storeSampleLabel(text); }
+
+bool TamborixSynth::beginEdit(int32_t index) { return AudioEffectX::beginEdit(index); }
+
+bool TamborixSynth::endEdit(int32_t index) { return AudioEffectX::endEdit(index); }
+
+void TamborixSynth::silenceVoices() { voices.clearVoices(); }
+
+bool TamborixSynth::loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) {
+    if (channel < 0 || channel >= kNumChannels) return false;
+    // Like every loader of a channel, under the loader's lock; and the loader is told
+    // what the channel holds now, so the id about to be set loads nothing again.
+    std::lock_guard<std::mutex> lock(loader.channelLock());
+    const uint32_t wantsSeen = loader.wantsSoFar(channel);
+    if (!slots[channel].loadWav(path.c_str())) {
+        // The channel is empty now; a host that sets its id again loads it again.
+        loader.markHeld(channel, -1, wantsSeen);
+        return false;
+    }
+    *sampleId = storeSamplePath(path);
+    loader.markHeld(channel, *sampleId, wantsSeen);
+    return true;
+}
+
 void TamborixSynth::setParameterAutomated(int32_t index, float value) {
     AudioEffectX::setParameterAutomated(index, value);
 }

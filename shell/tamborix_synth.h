@@ -63,9 +63,14 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
   private:
     // Passes a value on to the editor, when there is one.
     void parameterChanged(int32_t index, float value) override;
-    // What the editor reads of the channels and the registry.
+    // What the editor reads and does on the GUI thread.
     int32_t slotLabelId(int32_t channel) override;
     std::string lookupLabel(int32_t labelId) override;
+    int32_t storeLabel(const std::string& text) override;
+    bool beginEdit(int32_t index) override;
+    bool endEdit(int32_t index) override;
+    void silenceVoices() override;
+    bool loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) override;
 
   public:
     ProgramBank programs;

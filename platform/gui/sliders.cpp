@@ -80,9 +80,13 @@ void CSlider::mouse(CDrawContext* context, CPoint where, int32_t buttons) {
     dragging_ = false;
     if ((buttons & kLButton) == 0) return;
     if ((buttons & kAlt) != 0) {
+        beginEdit(context);
         change(context, getDefaultValue());
+        endEdit(context);
         return;
     }
+    // The drag is one gesture, from this press to the release.
+    beginEdit(context);
     const int32_t pos = along(where);
     const CRect handle = handleRect();
     const int32_t start = axis_ == Axis::kVertical ? handle.top : handle.left;
@@ -110,7 +114,11 @@ void CSlider::mouseMoved(CDrawContext* context, CPoint where, int32_t buttons) {
     change(context, anchorValue_ + (pos - anchorPos_) * perPixel);
 }
 
-void CSlider::mouseReleased(CDrawContext*, CPoint, int32_t) { dragging_ = false; }
+void CSlider::mouseReleased(CDrawContext* context, CPoint, int32_t) {
+    if (!dragging_) return;
+    dragging_ = false;
+    endEdit(context);
+}
 
 void CSlider::change(CDrawContext* context, double value) {
     const auto v = static_cast<float>(clampUnit(value));

@@ -37,4 +37,12 @@ void CControl::report(CDrawContext* context) {
     if (listener_ != nullptr) listener_->valueChanged(context, this);
 }
 
+void CControl::beginEdit(CDrawContext* context) {
+    if (listener_ != nullptr) listener_->controlBeginEdit(context, this);
+}
+
+void CControl::endEdit(CDrawContext* context) {
+    if (listener_ != nullptr) listener_->controlEndEdit(context, this);
+}
+
 } // namespace tbx

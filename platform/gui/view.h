@@ -54,6 +54,13 @@ class CControlListener {
   public:
     // GUI thread: the user changed control, which has its new value already
     virtual void valueChanged(CDrawContext* context, CControl* control) = 0;
+    // GUI thread: a gesture of several changes (a drag) begins and ends around them
+    virtual void controlBeginEdit(CDrawContext* context, CControl* control) {
+        (void)context, (void)control;
+    }
+    virtual void controlEndEdit(CDrawContext* context, CControl* control) {
+        (void)context, (void)control;
+    }
 
   protected:
     ~CControlListener() = default;
@@ -80,6 +87,8 @@ class CControl : public CView {
   protected:
     // Tells the listener, if any.
     void report(CDrawContext* context);
+    void beginEdit(CDrawContext* context);
+    void endEdit(CDrawContext* context);
     // Called by draw: what is on screen now shows the current value.
     void markDrawn() {
         drawnValue_ = value_;

@@ -32,6 +32,10 @@ class AudioEffectX : public AudioEffect {
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
     // control or audio: asks the host for MIDI (1) or for none (0)
     void wantEvents(int32_t filter = 1);
+    // GUI thread (the editor): a gesture on parameter index begins and ends; hosts that
+    // record touch automation use them, others answer 0 and nothing changes
+    bool beginEdit(int32_t index);
+    bool endEdit(int32_t index);
 };
 
 } // namespace tbx

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "editor/tbx_editor.h"
+#include "platform/dialogs/file_chooser.h"
 #include "platform/vst/audio_effect_x.h"
 #include "programs/parameter_index.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,9 +36,37 @@ class StandInSynth : public AudioEffectX, public EditorHost {
         auto it = labels.find(labelId);
         return it == labels.end() ? std::string() : it->second;
     }
+    int32_t storeLabel(const std::string& text) override {
+        for (const auto& [id, label] : labels)
+            if (label == text) return id;
+        const int32_t id = labels.empty() ? 1 : labels.rbegin()->first + 1;
+        labels[id] = text;
+        return id;
+    }
     void setParameterAutomated(int32_t index, float value) override {
         values[index] = value;
         automated.emplace_back(index, value);
+        calls.push_back("set " + std::to_string(index));
+        // The synth echoes every value it stores into its editor.
+        if (echo != nullptr) echo->setParameter(index, value);
+    }
+    bool beginEdit(int32_t index) override {
+        calls.push_back("begin " + std::to_string(index));
+        return true;
+    }
+    bool endEdit(int32_t index) override {
+        calls.push_back("end " + std::to_string(index));
+        return true;
+    }
+    void silenceVoices() override { calls.push_back("silence"); }
+    bool loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) override {
+        calls.push_back("load " + std::to_string(channel) + " " + path);
+        if (path.find("broken") != std::string::npos) return false;
+        for (const auto& [id, known] : paths)
+            if (known == path) return *sampleId = id, true;
+        *sampleId = static_cast<int32_t>(paths.size()) + 100;
+        paths[*sampleId] = path;
+        return true;
     }
 
     float values[kNumParams] = {};
@@ -45,19 +75,104 @@ class StandInSynth : public AudioEffectX, public EditorHost {
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::map<int32_t, std::string> labels;
+    std::map<int32_t, std::string> paths;
     std::vector<std::pair<int32_t, float>> automated;
+    std::vector<std::string> calls; // "begin 5", "set 5", "end 5", "silence", "load 3 PATH"
+    AEffEditor* echo = nullptr;
+};
+
+// A file chooser that answers what the test tells it, at the first poll after start.
+class StandInChooser : public platform::FileChooser {
+  public:
+    bool start(const platform::FileRequest& request) override {
+        requests.push_back(request);
+        if (!installed) return false;
+        running = true;
+        return true;
+    }
+    Status poll(std::string* path) override {
+        if (!running) return Status::kFailed;
+        if (waiting) return Status::kRunning;
+        running = false;
+        if (answer.empty()) return Status::kCancelled;
+        *path = answer;
+        return Status::kChosen;
+    }
+    void cancel() override { running = false; }
+    bool isRunning() const override { return running; }
+
+    bool installed = true;
+    bool waiting = false; // the user has not answered yet
+    bool running = false;
+    std::string answer; // empty: cancelled
+    std::vector<platform::FileRequest> requests;
 };
 
 struct EditorTest : ::testing::Test {
     EditorTest() : editor(new TBXEditor(&synth)) { // the stand-in owns it from here
         editor->synth = &synth;
         editor->setOffscreen(true);
+        synth.echo = editor;
     }
 
     bool openAndIdle() {
         if (!editor->open(nullptr)) return false;
         editor->idle();
         return true;
+    }
+
+    // The user's hand, at window pixels; each ends with the idle that shows it.
+    void send(InputEvent event) {
+        frame()->handleEvent(event);
+        editor->idle();
+    }
+    void press(int32_t x, int32_t y, int32_t buttons = kLButton) {
+        InputEvent e;
+        e.where = {x, y};
+        e.buttons = buttons;
+        send(e);
+    }
+    void dragTo(int32_t x, int32_t y, int32_t buttons = kLButton) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::kMove;
+        e.where = {x, y};
+        e.buttons = buttons;
+        send(e);
+    }
+    void release(int32_t x, int32_t y) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::kRelease;
+        e.where = {x, y};
+        send(e);
+    }
+    void click(int32_t x, int32_t y, int32_t buttons = kLButton) {
+        press(x, y, buttons);
+        release(x, y);
+    }
+    void clickOn(CView* view) {
+        const CRect r = view->getViewSize();
+        click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void type(const std::string& text) {
+        for (char c : text) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::kKeyDown;
+            e.key.character = static_cast<unsigned char>(c);
+            send(e);
+        }
+    }
+    void key(VirtualKey k) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::kKeyDown;
+        e.key.key = k;
+        send(e);
+    }
+    // The chooser the load button uses, owned by the editor.
+    StandInChooser* standInChooser() {
+        auto chooser = std::make_unique<StandInChooser>();
+        StandInChooser* raw = chooser.get();
+        editor->setFileChooser(std::move(chooser));
+        return raw;
     }
     CFrame* frame() const { return editor->getFrame(); }
     uint32_t pixel(int32_t x, int32_t y) const { return frame()->pixels().pixel(x, y); }
