@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# CI: the sample-swap stress test for several seconds under ThreadSanitizer (a build
-# of its own) and under AddressSanitizer (the build the sanitizer run made), and the
-# sample loader's tests under ThreadSanitizer.
+# CI: the sample-swap and editor-threads stress tests for several seconds under
+# ThreadSanitizer (a build of its own) and under AddressSanitizer (the build the
+# sanitizer run made), and the sample loader's tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
