@@ -101,11 +101,11 @@ class SystemFileChooser final : public FileChooser {
 
     bool start(const FileRequest& request) override {
         if (isRunning()) return false;
+        longestPath_ = request.longestPath;
         for (auto [program, name] :
              {std::pair{Program::kZenity, "zenity"}, std::pair{Program::kKdialog, "kdialog"}}) {
             for (const std::string& folder : folders_) {
                 const std::string file = folder + "/" + name;
-                longestPath_ = request.longestPath;
                 if (isExecutableFile(file) && startProgram(commandFor(program, file, request)))
                     return true;
             }
@@ -133,7 +133,7 @@ class SystemFileChooser final : public FileChooser {
             // Reaped by someone else: a host that handles or ignores SIGCHLD. Its end then shows
             // as the end of its output; an answer means it was chosen, none that it was closed.
             if (output_ >= 0) return Status::kRunning;
-            outcome = Status::kCancelled;
+            outcome = answer_.empty() ? Status::kCancelled : chosen(path);
         }
         forget();
         return outcome;

@@ -38,7 +38,7 @@ void AEffGUIEditor::idle() {
     while (frame != nullptr && keys_.pop(key))
         frame->handleEvent(key);
     if (frame == nullptr) return;
-    if (updateFlag_.exchange(false, std::memory_order_relaxed)) update();
+    if (updateFlag_.exchange(false, std::memory_order_acquire)) update();
     frame->idle();
     keysWanted_.store(frame->getFocusView() != nullptr, std::memory_order_relaxed);
 }

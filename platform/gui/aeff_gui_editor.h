@@ -30,8 +30,9 @@ class AEffGUIEditor : public AEffEditor {
     void idle() override;
     // GUI thread, from idle when the update flag was raised
     virtual void update() {}
-    // any thread: asks idle for an update
-    virtual void postUpdate() { updateFlag_.store(true, std::memory_order_relaxed); }
+    // any thread: asks idle for an update; set last, so that idle sees what was
+    // written before it
+    virtual void postUpdate() { updateFlag_.store(true, std::memory_order_release); }
     void setParameter(int32_t, float) override {}
     bool onKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) override;
     bool onKeyUp(int32_t character, int32_t virtualKey, int32_t modifiers) override;
