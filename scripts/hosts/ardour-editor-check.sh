@@ -1,0 +1,411 @@
+#!/usr/bin/env bash
+# Does the Tamborix editor open in Ardour's own window, at its size, and close and
+# open again, as a user works it? Ardour's GUI runs on a virtual X display with a
+# window manager and the Dummy audio back end, on a session with a MIDI track that
+# holds Tamborix set to the demo kit. In the mixer the script double-clicks the
+# plug-in's entry, checks Ardour's window holds a 630 x 300 child showing the same
+# picture tbx-snapshot draws offscreen, closes it with Alt+F4, checks it is gone,
+# and opens it again; in the last one it clicks a channel's lamp, which must
+# change, and quits Ardour with the window open.
+# Passes (exit 0) when every step does; otherwise names the failed step (exit 1).
+#
+# Usage: scripts/hosts/ardour-editor-check.sh [PLUGIN.so]   (default $BUILD/tamborix.so)
+#   BUILD=DIR    build folder (default build); the plug-in and tools are built if missing
+#   OPENS=N      how many times the editor is opened (default 3)
+#   CLOSE=hide   keep Ardour's default of only hiding a closed plug-in window, instead
+#                of destroying it (which makes Ardour close the plug-in's editor)
+#   KEEP=1       keep the temporary folder (Ardour's log, the session, its settings)
+# Screenshots go to $SHOTS (default /tmp/ardour-editor). Run by hand, not by CI;
+# your own Ardour settings, plug-ins and registry are not used.
+set -euo pipefail
+started=$(date +%s)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$root/scripts/hosts
+build=$(realpath -m "${BUILD:-$root/build}")
+shots=${SHOTS:-/tmp/ardour-editor}
+opens=${OPENS:-3}
+close_mode=${CLOSE:-destroy}
+tries=3           # Ardour 7.3 aborts now and then tearing down: a run that dies at quit is retried
+width=630 height=300
+session_name=editor-check
+say() { echo "ardour-editor-check: $*"; }
+# Lines of Ardour's log that may concern the plug-in or its window.
+about_plugin() { grep -E 'Tamborix|VST|[Xx] ?[Ee]rror|Bad(Window|Drawable|Match|Access|Value)|FATAL|CRITICAL|[Aa]bort|Segmentation|[Aa]ssert' "$1"; }
+die() { say "$*" >&2; exit 1; }
+case $close_mode in destroy | hide) ;; *) die "CLOSE is destroy or hide, not $close_mode" ;; esac
+[[ $opens =~ ^[1-9][0-9]*$ ]] || die "OPENS is a count, not $opens"
+
+# --- tools -----------------------------------------------------------------
+need=()
+for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-utils import:imagemagick \
+    compare:imagemagick ss:iproute2 python3:python3; do
+    command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
+done
+compgen -G '/usr/bin/ardour[0-9]*-lua' >/dev/null && [ -x /usr/bin/ardour ] || need+=(ardour)
+if [ ${#need[@]} -gt 0 ]; then
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || die "need root or sudo to install ${need[*]}"
+        sudo=(sudo)
+    fi
+    say "installing ${need[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+lua=$(compgen -G '/usr/bin/ardour[0-9]*-lua' | sort -V | tail -n 1)
+major=$(basename "$lua" -lua | tr -dc 0-9)
+ardour=ardour$major   # names Ardour's folders
+
+# --- the plug-in and the kit -------------------------------------------------
+kit=$build/examples/demo-kit
+targets=()
+[ $# -gt 0 ] || [ -f "$build/tamborix.so" ] || targets+=(tamborix)
+[ -x "$build/tbx-render" ] || targets+=(tbx-render)
+[ -x "$build/tbx-snapshot" ] || targets+=(tbx-snapshot)
+[ -f "$kit/kit.txt" ] || targets+=(demo-kit)
+if [ ${#targets[@]} -gt 0 ]; then
+    say "building ${targets[*]} in $build"
+    [ -f "$build/CMakeCache.txt" ] ||
+        cmake -S "$root" -B "$build" -DTBX_BENCHMARKS=OFF -DTBX_TESTS=OFF >/dev/null
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+fi
+plugin=$(realpath -e "${1:-$build/tamborix.so}" 2>/dev/null) || die "no plug-in ${1:-}"
+say "plug-in $plugin, host $("$lua" --version 2>/dev/null | head -n 1 || basename "$lua")"
+
+work=$(cd "$(mktemp -d -t tbx-ardour-editor.XXXXXX)" && pwd -P)
+xvfb_pid='' wm_pid='' gui_pid=''
+stop() {  # PID...: ends the given processes of ours (forced after 10 s), and waits for them
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+cleanup() {
+    local rc=$?
+    stop "$gui_pid"
+    stop "$wm_pid" "$xvfb_pid"
+    if [ "${KEEP:-0}" = 1 ]; then say "kept $work"; return; fi
+    rm -rf "$work"
+    [ $rc -eq 0 ] || say "KEEP=1 keeps the work folder, with Ardour's log"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+export DISPLAY='' WAYLAND_DISPLAY='' LXVST_PATH=$work/vst VST_PATH=$work/vst
+config=$XDG_CONFIG_HOME/$ardour
+mkdir -p "$HOME" "$LXVST_PATH" "$config/presets" "$shots"
+rm -f "$shots"/{editor,closed,window}-*.png "$shots/failed.png"
+
+# The kit's sample paths go into the (temporary) registry, its settings into a
+# user preset the session takes them from.
+"$build/tbx-render" --plugin "$plugin" --kit "$kit/kit.txt" --save-bank "$work/kit.fxb" >/dev/null
+python3 "$here/ardour/bank_preset.py" "$work/kit.fxb" "$config/presets" demo-kit
+# What the window must show: the same kit drawn offscreen, channel 1 selected.
+"$build/tbx-snapshot" --bank "$work/kit.fxb" --select 1 -o "$work/expected.png" >/dev/null
+
+# Ardour reads only its cache, keyed by the plug-in's path and ignored when the
+# file is newer than the entry: scan a copy dated back a few minutes.
+cp "$plugin" "$LXVST_PATH/tamborix.so"
+touch -d '-5 min' "$LXVST_PATH/tamborix.so"
+LD_LIBRARY_PATH=/usr/lib/$ardour "/usr/lib/$ardour/ardour-vst-scanner" -f "$LXVST_PATH/tamborix.so" \
+    >"$work/scan.log" 2>&1 || { cat "$work/scan.log" >&2; die "Ardour's scanner failed"; }
+grep -q "Found Plugin" "$work/scan.log" || { cat "$work/scan.log" >&2; die "Ardour's scanner found no plug-in"; }
+
+say "creating the session (headless Ardour)"
+made=0
+for try in $(seq 1 $tries); do
+    rm -rf "$work/session"
+    if timeout 120 "$lua" "$here/ardour-editor-session.lua" "$work/session" "$session_name" demo-kit \
+        >"$work/session.log" 2>&1 && [ -f "$work/session/$session_name.ardour" ]; then
+        made=1
+        break
+    fi
+    say "  headless Ardour failed (try $try of $tries)"
+done
+[ $made = 1 ] || { cat "$work/session.log" >&2; die "could not create the session"; }
+sed -n 's/^@ /  /p' "$work/session.log"
+cp -a "$work/session" "$work/session.made"
+
+# --- Ardour's settings ---------------------------------------------------------
+# Written afresh for every run: Ardour keeps its windows' state in them at quit.
+settings() {
+    rm -rf "$config"/{config,ui_config,instant.xml}
+    touch "$config/.a$major"   # not a first start: no welcome wizard
+    # The Dummy back end, hidden in the GUI by default, started without asking.
+    cat >"$config/config" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+    <Option name="discover-plugins-on-start" value="0"/>
+    <Option name="plugin-path-lxvst" value="$LXVST_PATH"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+XML
+    # "Closing a plug-in GUI window" destroys it (Ardour then closes the plug-in's
+    # editor) unless CLOSE=hide; no scan window.
+    local behaviour=PluginGUIDestroyVST
+    [ "$close_mode" = hide ] && behaviour=PluginGUIHide
+    cat >"$config/ui_config" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <UI>
+    <Option name="plugin-gui-behavior" value="$behaviour"/>
+    <Option name="show-plugin-scan-window" value="0"/>
+  </UI>
+</Ardour>
+XML
+    # The main window at a known place and size.
+    cat >"$config/instant.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<instant>
+  <Main x="0" y="0" w="1400" h="900"/>
+</instant>
+XML
+}
+
+# --- helpers for one run -------------------------------------------------------
+step=''
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+fail() {  # MESSAGE: the current step failed; a screenshot shows how the screen looked
+    import -window root "$shots/failed.png" 2>/dev/null || true
+    say "FAIL at step \"$step\": $*"
+    [ -f "$shots/failed.png" ] && say "  the screen then: $shots/failed.png"
+    say "  Ardour's log: $work/gui.log (KEEP=1 keeps it)"
+    about_plugin "$work/gui.log" 2>/dev/null | sed 's/^/  log: /' | tail -n 20 >&2 || true
+    exit 1
+}
+begin() { step=$1; }
+gui_alive() { [ -n "$gui_pid" ] && kill -0 "$gui_pid" 2>/dev/null; }
+crashed() {  # Ardour died while the plug-in's window was being worked: no retry for that
+    local rc=0
+    wait "$gui_pid" || rc=$?
+    gui_pid=''
+    fail "Ardour died (exit code $rc)"
+}
+poll() {  # SECONDS COMMAND...: retries COMMAND every 0.1 s; Ardour dying ends the run
+    local until=$(($(date +%s) + $1))
+    shift
+    while ! "$@" >/dev/null 2>&1; do
+        gui_alive || crashed
+        [ "$(date +%s)" -lt "$until" ] || return 1
+        sleep 0.1
+    done
+}
+visible_named() { xdotool search --onlyvisible --name "$1" | head -n 1 | grep .; }
+x_clients() { ss -xp 2>/dev/null | grep -c "\"Xvfb\",pid=$xvfb_pid," || true; }
+# The plug-in's window: a child of exactly its size somewhere under Ardour's window.
+child_of() { xwininfo -id "$1" -tree | awk -v s="${width}x${height}+" 'index($0, s) { print $1; exit }' | grep .; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+gone_or_hidden() { ! viewable "$1"; }
+plugin_window() { visible_named "^Drums: Tamborix"; }
+no_plugin_window() { ! plugin_window; }
+
+dialogs() {  # MAIN: the names of the other visible windows of some size
+    local w geometry wide high
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        [ "$w" != "$1" ] || continue
+        geometry=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w + 0, h + 0 }')
+        read -r wide high <<<"$geometry"
+        if [ "$wide" -lt 50 ] || [ "$high" -lt 50 ]; then continue; fi
+        echo "\"$(xdotool getwindowname "$w")\" (${wide}x$high)"
+    done | tr '\n' ' '
+}
+
+find_entry() {  # sets entry_x entry_y from a screenshot of the mixer
+    import -window root "$work/mixer.png" && convert "$work/mixer.png" "$work/mixer.ppm" || return 1
+    local xy
+    xy=$(python3 "$here/ardour-editor-entry.py" "$work/mixer.ppm") || return 1
+    read -r entry_x entry_y <<<"$xy"
+}
+
+open_editor() {  # N: double-click the entry, find the window, check it, screenshot it
+    local n=$1 clicked top child size shown diff
+    begin "open the editor ($n)"
+    poll 20 find_entry || fail "no Tamborix entry in the mixer strip"
+    clicked=$(now)
+    xdotool mousemove "$entry_x" "$entry_y" click --repeat 2 --delay 80 1
+    poll 20 plugin_window || fail "no Tamborix window 20 s after a double-click on its entry at $entry_x,$entry_y"
+    top=$(plugin_window)
+    poll 10 child_of "$top" || fail "Ardour's Tamborix window holds no ${width}x${height} window: $(xwininfo -id "$top" -tree | grep -E '^ +0x' | sed 's/^ */[/;s/$/]/' | tr -d '\n')"
+    child=$(child_of "$top")
+    poll 10 viewable "$child" || fail "the ${width}x${height} window $child is not shown"
+    shown=$(since "$clicked")
+    xdotool mousemove 1590 990   # off the window, so no pointer or tooltip sits on it
+    sleep 1                       # a few idle calls: the whole picture drawn
+    viewable "$child" || fail "the window went away again"
+    size=$(xwininfo -id "$top" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    import -window root "$shots/editor-$n.png"
+    import -window "$child" "$work/window-$n.png"
+    # Exact on a 24-bit display; a tolerance only for rounding in other set-ups.
+    diff=$(compare -metric AE -fuzz 2% "$work/expected.png" "$work/window-$n.png" "$work/diff-$n.png" 2>&1 || true)
+    say "  open $n: window $child ${width}x${height} in Ardour's $(printf 0x%x "$top") ($size), shown $shown s after the double-click; X connections +$(($(x_clients) - clients_before))"
+    if [ "$diff" != 0 ]; then
+        cp "$work/window-$n.png" "$shots/window-$n.png"
+        cp "$work/diff-$n.png" "$shots/window-$n-diff.png"
+        fail "the window does not show the editor's picture: $diff pixels differ from tbx-snapshot ($shots/window-$n.png, $shots/window-$n-diff.png)"
+    fi
+    open_top=$top open_child=$child
+}
+
+close_editor() {  # N: close the window as a user does, check it is gone
+    local n=$1 pressed gone
+    begin "close the editor ($n)"
+    xdotool windowactivate --sync "$open_top" 2>/dev/null || xdotool windowfocus --sync "$open_top"
+    pressed=$(now)
+    xdotool key alt+F4
+    poll 10 no_plugin_window || fail "Ardour's Tamborix window is still shown 10 s after Alt+F4"
+    poll 10 gone_or_hidden "$open_child" || fail "the editor's window $open_child is still shown"
+    gone=$(since "$pressed")
+    if [ "$close_mode" = destroy ]; then
+        # Ardour closed the editor: the plug-in's own X connection must be closed too.
+        sleep 0.5
+        [ "$(x_clients)" = "$clients_before" ] ||
+            fail "$(($(x_clients) - clients_before)) X connection(s) more than before the editor opened"
+        say "  close $n: window gone $gone s after Alt+F4, the plug-in's X connection closed"
+    else
+        xwininfo -id "$open_child" >/dev/null 2>&1 || fail "the hidden editor's window $open_child was destroyed"
+        say "  close $n: window hidden $gone s after Alt+F4"
+    fi
+    sleep 0.5
+    import -window root "$shots/closed-$n.png"
+}
+
+click_lamp() {  # a press in the window reaches the editor: channel 5's lamp changes
+    local lamp=28x20+264+10   # the lamp's rectangle in the window
+    begin "click into the editor"
+    local x y
+    read -r x y < <(xwininfo -id "$open_child" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+    xdotool mousemove $((x + 278)) $((y + 20)) click 1
+    xdotool mousemove 1590 990
+    sleep 0.5
+    import -window "$open_child" "$work/clicked.png"
+    local changed
+    convert "$work/window-$opens.png" -crop "$lamp" +repage "$work/lamp-before.png"
+    convert "$work/clicked.png" -crop "$lamp" +repage "$work/lamp-after.png"
+    changed=$(compare -metric AE -fuzz 2% "$work/lamp-before.png" "$work/lamp-after.png" null: 2>&1 || true)
+    [ "$changed" != 0 ] || fail "a click on channel 5's lamp changed nothing in the window"
+    import -window root "$shots/editor-clicked.png"
+    say "  click on channel 5's lamp: $changed of its 560 pixels changed"
+}
+
+run() {  # one Ardour run from start to quit; exit 3 when Ardour died quitting
+    local t0 n rc main_window
+    trap 'stop "$gui_pid"; stop "$wm_pid" "$xvfb_pid"' EXIT
+    settings
+    rm -rf "$work/session"
+    cp -a "$work/session.made" "$work/session"
+
+    begin "start a virtual display and a window manager"
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local until=$(($(date +%s) + 10))
+    while [ ! -s "$work/display" ]; do
+        if ! kill -0 $xvfb_pid 2>/dev/null || [ "$(date +%s)" -ge $until ]; then
+            fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        fi
+        sleep 0.1
+    done
+    DISPLAY=:$(head -n 1 "$work/display")
+    export DISPLAY
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    until=$(($(date +%s) + 10))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$(date +%s)" -lt $until ] || fail "openbox did not start: $(cat "$work/openbox.log")"
+        sleep 0.1
+    done
+
+    begin "start Ardour on the session"
+    t0=$(now)
+    ardour -n -a "$work/session/$session_name.ardour" >"$work/gui.log" 2>&1 &
+    gui_pid=$!
+    poll 60 visible_named "^$session_name - Ardour" ||
+        fail "no main window of Ardour on the session after 60 s; it shows $(dialogs none)"
+    main_window=$(visible_named "^$session_name - Ardour")
+    # Nothing else may ask the user anything (engine set-up, warnings).
+    sleep 2
+    local others
+    others=$(dialogs "$main_window")
+    [ -z "$others" ] || fail "Ardour shows a dialog: $others"
+    say "  Ardour is up on the session after $(since "$t0") s"
+    clients_before=$(x_clients)
+
+    begin "show the mixer"
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || true
+    xdotool key alt+m   # Window > Mixer > Show
+    poll 20 find_entry || fail "no Tamborix entry in a mixer strip 20 s after Alt+M"
+
+    for n in $(seq 1 "$opens"); do
+        open_editor "$n"
+        [ "$n" = "$opens" ] || close_editor "$n"
+    done
+    click_lamp
+
+    begin "quit Ardour with the editor open"
+    t0=$(now)
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || true
+    xdotool key ctrl+q
+    until=$(($(date +%s) + 60))
+    while gui_alive; do
+        if [ "$(date +%s)" -ge $until ]; then
+            fail "Ardour still runs 60 s after Ctrl+Q; it shows $(dialogs none)"
+        fi
+        sleep 0.2
+    done
+    rc=0
+    wait "$gui_pid" || rc=$?
+    gui_pid=''
+    if [ $rc -ne 0 ]; then
+        say "Ardour ended with exit code $rc while quitting"
+        about_plugin "$work/gui.log" | sed 's/^/  log: /' | tail -n 20 || true
+        exit 3
+    fi
+    say "  Ardour quit cleanly after $(since "$t0") s"
+    stop "$wm_pid" "$xvfb_pid"
+    wm_pid='' xvfb_pid=''
+}
+
+say "starting Ardour's GUI (close mode: $close_mode, $opens opens)"
+died=0
+for try in $(seq 1 $tries); do
+    # A subshell of its own: errexit holds inside it, and its exit code tells a
+    # failed step (1) from Ardour dying at quit (3).
+    set +e
+    (
+        set -e
+        run
+    )
+    rc=$?
+    set -e
+    [ $rc -eq 3 ] || break
+    died=$((died + 1))
+    cp "$work/gui.log" "$work/gui-died-$try.log" 2>/dev/null || true
+    if [ "$try" -lt $tries ]; then say "retrying (try $((try + 1)) of $tries)"; fi
+done
+[ "$rc" -ne 3 ] || die "FAIL: Ardour died at quit in all $tries runs (KEEP=1 keeps their logs)"
+[ "$rc" -eq 0 ] || exit 1
+[ $died -eq 0 ] || say "note: Ardour died at quit in $died run(s) before this one (see above)"
+
+say "Ardour's log about the plug-in:"
+about_plugin "$work/gui.log" | sed 's/^/  /' || say "  (nothing)"
+say "screenshots in $shots: $(cd "$shots" && echo editor-[0-9]*.png closed-*.png editor-clicked.png)"
+say "PASS: the editor opened $opens times in Ardour at ${width}x${height} and closed in between ($(($(date +%s) - started)) s)"
