@@ -46,4 +46,13 @@ struct InputEvent {
     CRect exposed;       // expose: what the screen lost
 };
 
+// A press, move or release at where, with the buttons and modifiers held.
+inline InputEvent pointerEvent(InputEvent::Kind kind, CPoint where, int32_t buttons = kLButton) {
+    InputEvent event;
+    event.kind = kind;
+    event.where = where;
+    event.buttons = buttons;
+    return event;
+}
+
 } // namespace tbx

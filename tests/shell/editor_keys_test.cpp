@@ -14,14 +14,6 @@ namespace {
 
 using namespace tbx;
 
-InputEvent pressAt(CPoint where) {
-    InputEvent press;
-    press.kind = InputEvent::Kind::kPress;
-    press.where = where;
-    press.buttons = kLButton;
-    return press;
-}
-
 struct EditorKeys : ::testing::Test {
     EditorKeys() {
         editor = dynamic_cast<TBXEditor*>(synth.getEditor());
@@ -55,7 +47,8 @@ TEST_F(EditorKeys, KeysReachAFieldBeingEditedAndAreTheHostsOtherwise) {
     EXPECT_EQ(key(effEditKeyDown, 'a'), 0); // no field being edited
 
     const CRect field = editor->nameFields[2]->getViewSize();
-    editor->getFrame()->handleEvent(pressAt({field.right - 1, field.top + 8}));
+    editor->getFrame()->handleEvent(
+        pointerEvent(InputEvent::Kind::kPress, {field.right - 1, field.top + 8}));
     editor->idle();
     // "<empty>" with the caret at its end: three letters off, two on, and Enter.
     for (int i = 0; i < 3; ++i)

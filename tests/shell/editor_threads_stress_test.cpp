@@ -23,11 +23,7 @@ double stressSeconds() {
 }
 
 InputEvent pressAt(CPoint where, InputEvent::Kind kind = InputEvent::Kind::kPress) {
-    InputEvent event;
-    event.kind = kind;
-    event.where = where;
-    event.buttons = kLButton;
-    return event;
+    return pointerEvent(kind, where);
 }
 
 TEST(EditorThreads, SwitchesAndParameterCallsWhileTheWindowIdlesAndIsWorked) {

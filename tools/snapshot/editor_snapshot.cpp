@@ -6,14 +6,6 @@
 namespace tbx::snapshot {
 namespace {
 
-InputEvent pressAt(CPoint where) {
-    InputEvent press;
-    press.kind = InputEvent::Kind::kPress;
-    press.where = where;
-    press.buttons = kLButton;
-    return press;
-}
-
 CPoint middleOf(const CRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 } // namespace
@@ -33,7 +25,8 @@ Picture snapEditor(host::PluginInstance& plugin, int32_t channel, Popup popup) {
                        : popup == Popup::kAbout   ? editor->splash
                                                   : nullptr;
     if (opener != nullptr) {
-        editor->getFrame()->handleEvent(pressAt(middleOf(opener->getViewSize())));
+        editor->getFrame()->handleEvent(
+            pointerEvent(InputEvent::Kind::kPress, middleOf(opener->getViewSize())));
         editor->idle();
     }
 

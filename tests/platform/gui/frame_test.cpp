@@ -49,24 +49,14 @@ class Probe : public CView {
 };
 
 InputEvent pressAt(int32_t x, int32_t y, int32_t buttons = kLButton) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::kPress;
-    e.where = {x, y};
-    e.buttons = buttons;
-    return e;
+    return pointerEvent(InputEvent::Kind::kPress, {x, y}, buttons);
 }
 
 InputEvent releaseAt(int32_t x, int32_t y) {
-    InputEvent e = pressAt(x, y, 0);
-    e.kind = InputEvent::Kind::kRelease;
-    return e;
+    return pointerEvent(InputEvent::Kind::kRelease, {x, y}, 0);
 }
 
-InputEvent moveTo(int32_t x, int32_t y) {
-    InputEvent e = pressAt(x, y);
-    e.kind = InputEvent::Kind::kMove;
-    return e;
-}
+InputEvent moveTo(int32_t x, int32_t y) { return pointerEvent(InputEvent::Kind::kMove, {x, y}); }
 
 struct FrameFixture : ::testing::Test {
     FrameFixture()

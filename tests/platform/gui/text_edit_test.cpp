@@ -41,11 +41,7 @@ KeyEvent chr(int32_t c, int32_t modifiers = 0) { return {c, VirtualKey::kNone, m
 KeyEvent vk(VirtualKey key) { return {0, key, 0}; }
 
 InputEvent pressAt(int32_t x, int32_t y, int32_t buttons = kLButton) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::kPress;
-    e.where = {x, y};
-    e.buttons = buttons;
-    return e;
+    return pointerEvent(InputEvent::Kind::kPress, {x, y}, buttons);
 }
 
 struct TextEditFixture : ::testing::Test {
