@@ -6,7 +6,19 @@
 # plug-in's entry, checks Ardour's window holds a 630 x 300 child showing the same
 # picture tbx-snapshot draws offscreen, closes it with Alt+F4, checks it is gone,
 # and opens it again; in the last one it clicks a channel's lamp, which must
-# change, and quits Ardour with the window open.
+# change.
+# Then it works the editor as a user does, with the pointer and the keys: it picks
+# the empty channel 19, loads a WAV file onto it through the load button and the
+# desktop's file chooser (zenity), sets mute group m2, output 3/4, the fader to
+# -12 dB, pan, and the forward root note C3 on the popup keyboard, turns on the
+# keyboard button of Ardour's plug-in window and renames the channel in its name
+# field. After every step the window must show what tbx-snapshot draws of that
+# state. It saves the session with Ctrl+S and quits Ardour with the window open.
+# Last it checks what the host kept: the channel's values in the saved session
+# file (and that the kept sample and label ids stand for the file and the name in
+# the sample registry), and an export of the saved session by headless Ardour, a
+# note 60 played into the plug-in with its outputs 5/6 (the pair 3/4 of the
+# editor's sub pairs) on the track's outputs: silent before the note, heard from it.
 # Passes (exit 0) when every step does; otherwise names the failed step (exit 1).
 #
 # Usage: scripts/hosts/ardour-editor-check.sh [PLUGIN.so]   (default $BUILD/tamborix.so)
@@ -14,6 +26,7 @@
 #   OPENS=N      how many times the editor is opened (default 3)
 #   CLOSE=hide   keep Ardour's default of only hiding a closed plug-in window, instead
 #                of destroying it (which makes Ardour close the plug-in's editor)
+#   WORK=0       only open, close and click: no work on a channel, no save, no export
 #   KEEP=1       keep the temporary folder (Ardour's log, the session, its settings)
 # Screenshots go to $SHOTS (default /tmp/ardour-editor). Run by hand, not by CI;
 # your own Ardour settings, plug-ins and registry are not used.
@@ -25,6 +38,7 @@ build=$(realpath -m "${BUILD:-$root/build}")
 shots=${SHOTS:-/tmp/ardour-editor}
 opens=${OPENS:-3}
 close_mode=${CLOSE:-destroy}
+work_mode=${WORK:-1}
 tries=3           # Ardour 7.3 aborts now and then tearing down: a run that dies at quit is retried
 width=630 height=300
 session_name=editor-check
@@ -34,6 +48,7 @@ about_plugin() { grep -E 'Tamborix|VST|[Xx] ?[Ee]rror|Bad(Window|Drawable|Match|
 die() { say "$*" >&2; exit 1; }
 case $close_mode in destroy | hide) ;; *) die "CLOSE is destroy or hide, not $close_mode" ;; esac
 [[ $opens =~ ^[1-9][0-9]*$ ]] || die "OPENS is a count, not $opens"
+case $work_mode in 0 | 1) ;; *) die "WORK is 0 or 1, not $work_mode" ;; esac
 
 # --- tools -----------------------------------------------------------------
 need=()
@@ -41,6 +56,9 @@ for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-utils import:
     compare:imagemagick ss:iproute2 python3:python3; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
 done
+# The file chooser the plug-in runs, found only in these folders.
+[ "$work_mode" = 0 ] || [ -x /usr/local/bin/zenity ] || [ -x /usr/bin/zenity ] ||
+    [ -x /bin/zenity ] || need+=(zenity)
 compgen -G '/usr/bin/ardour[0-9]*-lua' >/dev/null && [ -x /usr/bin/ardour ] || need+=(ardour)
 if [ ${#need[@]} -gt 0 ]; then
     sudo=()
@@ -101,7 +119,7 @@ export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG
 export DISPLAY='' WAYLAND_DISPLAY='' LXVST_PATH=$work/vst VST_PATH=$work/vst
 config=$XDG_CONFIG_HOME/$ardour
 mkdir -p "$HOME" "$LXVST_PATH" "$config/presets" "$shots"
-rm -f "$shots"/{editor,closed,window}-*.png "$shots/failed.png"
+rm -f "$shots"/{editor,closed,window,work}-*.png "$shots/failed.png"
 
 # The kit's sample paths go into the (temporary) registry, its settings into a
 # user preset the session takes them from.
@@ -109,6 +127,55 @@ rm -f "$shots"/{editor,closed,window}-*.png "$shots/failed.png"
 python3 "$here/ardour/bank_preset.py" "$work/kit.fxb" "$config/presets" demo-kit
 # What the window must show: the same kit drawn offscreen, channel 1 selected.
 "$build/tbx-snapshot" --bank "$work/kit.fxb" --select 1 -o "$work/expected.png" >/dev/null
+
+# --- the work on a channel -------------------------------------------------------
+# What the user does to channel 19, empty in the demo kit, and how the window must
+# look after each step: the kit with a kit line for the channel that grows step by
+# step, drawn offscreen. The pictures come from a copy of the registry, so the
+# host's registry holds only what the plug-in stores in it.
+work_channel=19
+sample=$work/samples/cowbell2.wav   # the chooser's folder holds just this file
+sample_name=cowbell2                # the file's name, given to a channel without one
+new_name=agogo                      # typed into the name field
+fader_drag=40                       # pixels down from the top (0 dB), ~ -12 dB
+pan_drag=9                          # pixels right from the centre: a quarter of the way
+note=60                             # C3, the first key of the keyboard's lower row
+note_at=2                           # seconds into the export where the note plays
+registry=$XDG_DATA_HOME/tamborix/registry.sqlite3
+if [ "$work_mode" = 1 ]; then
+    mkdir -p "$work/samples" "$work/expect-data/tamborix" "$work/expect"
+    cp "$kit/cowbell.wav" "$sample"
+    python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).backup(sqlite3.connect(sys.argv[2]))' \
+        "$registry" "$work/expect-data/tamborix/registry.sqlite3"
+    # The slider sets its value in steps of its travel (108 and 36 pixels), in float,
+    # and the volume is the cube of the fader's value.
+    volume=$(python3 -c 'import struct, sys
+f = lambda x: struct.unpack("f", struct.pack("f", x))[0]
+print("%.9g" % f(f(1 - int(sys.argv[1]) / 108) ** 3))' "$fader_drag")
+    pan=$(python3 -c 'import sys; print("%.9g" % (0.5 - int(sys.argv[1]) / 36))' "$pan_drag")
+    expect() {  # NAME KIT_LINE [SNAPSHOT_OPTION...]: $work/expect/NAME.png, the strip on the channel
+        local name=$1 line=$2 bank=$work/kit.fxb
+        shift 2
+        if [ -n "$line" ]; then
+            printf '%s\n' "$line" >"$work/expect/$name.txt"
+            bank=$work/expect/$name.fxb
+            XDG_DATA_HOME=$work/expect-data "$build/tbx-render" --plugin "$plugin" --bank "$work/kit.fxb" \
+                --kit "$work/expect/$name.txt" --save-bank "$bank" >/dev/null
+        fi
+        XDG_DATA_HOME=$work/expect-data "$build/tbx-snapshot" --bank "$bank" --select $work_channel "$@" \
+            -o "$work/expect/$name.png" >/dev/null
+    }
+    line="$work_channel \"$sample\""
+    expect select ''
+    expect load "$line"
+    expect mute "${line} mute=2"
+    expect output "${line} mute=2 out=2"
+    expect fader "${line} mute=2 out=2 volume=$volume"
+    expect pan "${line} mute=2 out=2 volume=$volume pan=$pan"
+    expect keyboard "${line} mute=2 out=2 volume=$volume pan=$pan" --popup fwd
+    expect note "${line} mute=2 out=2 volume=$volume pan=$pan fwd=$note"
+    expect name "${line} mute=2 out=2 volume=$volume pan=$pan fwd=$note label=$new_name"
+fi
 
 # Ardour reads only its cache, keyed by the plug-in's path and ignored when the
 # file is newer than the entry: scan a copy dated back a few minutes.
@@ -307,6 +374,161 @@ click_lamp() {  # a press in the window reaches the editor: channel 5's lamp cha
     say "  click on channel 5's lamp: $changed of its 560 pixels changed"
 }
 
+# --- working the editor as a user does -------------------------------------------
+# Places are window pixels of the editor (its controls' rectangles), turned into
+# screen positions from where its window is.
+origin() {  # sets ox oy: the editor window's top left corner on the screen
+    read -r ox oy < <(xwininfo -id "$open_child" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+}
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
+click_at() { at "$1" "$2" && xdotool click 1 && away; }
+away() { xdotool mousemove 1590 990; }   # no pointer on what is compared
+drag_at() {  # X Y DX DY: press there, move by DX DY in steps as a hand does, release
+    local x=$1 y=$2 dx=$3 dy=$4 i steps=8
+    at "$x" "$y"
+    xdotool mousedown 1
+    for i in $(seq 1 $steps); do
+        at $((x + dx * i / steps)) $((y + dy * i / steps))
+        sleep 0.03
+    done
+    sleep 0.1
+    xdotool mouseup 1
+    away
+}
+shows() {  # PICTURE: the editor's window shows it now (exact on a 24-bit display)
+    import -window "$open_child" "$work/now.png" 2>/dev/null &&
+        [ "$(compare -metric AE -fuzz 2% "$1" "$work/now.png" null: 2>&1)" = 0 ]
+}
+work_shot=0
+expect_window() {  # NAME: within 5 s the window shows $work/expect/NAME.png; a screenshot of it
+    local name=$1 where diff
+    if ! poll 5 shows "$work/expect/$name.png"; then
+        cp "$work/now.png" "$shots/work-$name-window.png"
+        cp "$work/expect/$name.png" "$shots/work-$name-expected.png"
+        diff=$(compare -metric AE -fuzz 2% "$work/expect/$name.png" "$work/now.png" "$shots/work-$name-diff.png" 2>&1 || true)
+        where=$(convert "$work/expect/$name.png" "$work/now.png" -compose difference -composite \
+            -threshold 2% -format %@ info: 2>/dev/null || echo '?')
+        fail "the window does not show what tbx-snapshot draws of it: $diff pixels differ, within $where (WxH+X+Y; $shots/work-$name-window.png, -expected.png, -diff.png)"
+    fi
+    work_shot=$((work_shot + 1))
+    import -window root "$shots/work-$work_shot-$name.png"
+}
+visible_exactly() { xdotool search --onlyvisible --name "^$1\$" | head -n 1 | grep .; }
+no_visible_exactly() { ! visible_exactly "$1"; }
+green_pixels() {  # SCREENSHOT GEOMETRY: how many clearly green pixels the part holds
+    convert "$1" -crop "$2" +repage -fx 'g > r + 0.15 && g > b + 0.15' -format '%[fx:round(mean*w*h)]' info:
+}
+button_lit() {  # X Y: the toolbar button there is green
+    import -window root "$work/keys-on.png" &&
+        [ "$(green_pixels "$work/keys-on.png" 32x24+$(($1 - 16))+$(($2 - 12)))" -ge 50 ]
+}
+file_time() { stat -c %y "$1"; }
+saved_since() {  # FILE TIME WINDOW: FILE written after TIME, and WINDOW's title no longer marked
+    [ "$(file_time "$1")" != "$2" ] && ! xdotool getwindowname "$3" | grep -q '^\*'
+}
+
+work_on_channel() {  # MAIN_WINDOW: the user's work on channel 19, then Ctrl+S
+    local main=$1 t0 chooser closed before title tx ty top_x top_y top_w
+    local row=$(((work_channel - 1) / 8)) col=$(((work_channel - 1) % 8))
+    origin
+
+    begin "select channel $work_channel"
+    click_at $((54 + 56 * col)) $((20 + 46 * row))   # the middle of its lamp
+    expect_window select
+    say "  channel $work_channel selected: its lamp lit, the strip shows it"
+
+    begin "load a sample onto channel $work_channel"
+    click_at 512 270   # the load button
+    t0=$(now)
+    poll 20 visible_exactly "Select Sample" || fail "no file chooser \"Select Sample\" 20 s after a click on the load button; shown: $(dialogs none)"
+    chooser=$(visible_exactly "Select Sample")
+    say "  the file chooser is up $(since "$t0") s after the click on the load button"
+    sleep 0.5   # its widgets drawn and ready for keys
+    xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+    xdotool key ctrl+l   # the location field
+    sleep 0.3
+    xdotool type --delay 20 "$sample"
+    sleep 0.3
+    work_shot=$((work_shot + 1))
+    import -window root "$shots/work-$work_shot-chooser.png"
+    xdotool key Return
+    t0=$(now)
+    poll 10 no_visible_exactly "Select Sample" || fail "the file chooser is still open 10 s after Enter on $sample"
+    closed=$(since "$t0")
+    expect_window load
+    say "  chose $sample: the chooser closed $closed s and the name field reads \"$sample_name\" $(since "$t0") s after Enter"
+
+    begin "set mute group m2"
+    click_at 558 41
+    expect_window mute
+    say "  m2 lit"
+
+    begin "set output 3/4"
+    click_at 558 221
+    expect_window output
+    say "  3/4 lit, m dark"
+
+    begin "drag the fader to about -12 dB"
+    # The channel is at 0 dB: the handle's top at 28, 30 pixels high. Grabbed in its
+    # middle, moved down by $fader_drag of its 108 pixels of travel.
+    drag_at 520 43 0 "$fader_drag"
+    expect_window fader
+    say "  the fader dragged $fader_drag pixels down: volume $volume ($(awk -v v="$volume" 'BEGIN { printf "%.2f", 20 * log(v) / log(10) }') dB)"
+
+    begin "drag pan"
+    # Centred: the handle's left at 567, 12 pixels wide; 36 pixels of travel.
+    drag_at 573 157 "$pan_drag" 0
+    expect_window pan
+    say "  pan dragged $pan_drag pixels right: $pan"
+
+    begin "open the forward root keyboard"
+    click_at 573 78
+    expect_window keyboard
+    say "  the keyboard is shown over the strip"
+
+    begin "pick C3 on the keyboard's lower row"
+    click_at 188 146   # picture (180,70): the C key of the lower row, below the black keys
+    expect_window note
+    say "  note $note picked: the keyboard closed, fwd reads C3"
+
+    begin "turn on the keyboard button of Ardour's plug-in window"
+    # The last button of the toolbar above the editor: a keyboard, green when on.
+    read -r top_x top_y top_w < <(xwininfo -id "$open_top" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } END { print x, y, w }')
+    tx=$((top_x + top_w - 24)) ty=$(((top_y + oy) / 2))
+    ! button_lit "$tx" "$ty" || fail "the keyboard button at $tx,$ty is on already"
+    xdotool mousemove "$tx" "$ty" click 1
+    away
+    poll 3 button_lit "$tx" "$ty" || fail "a click on the keyboard button at $tx,$ty did not turn it on (green)"
+    work_shot=$((work_shot + 1))
+    cp "$work/keys-on.png" "$shots/work-$work_shot-keys-on.png"
+    say "  the keyboard button at $tx,$ty is on"
+
+    begin "rename channel $work_channel in its name field"
+    click_at $((54 + 56 * col)) $((40 + 46 * row))   # the middle of its name field
+    sleep 0.2
+    xdotool key End
+    xdotool key --repeat ${#sample_name} --delay 30 BackSpace
+    xdotool type --delay 30 "$new_name"
+    sleep 0.2
+    work_shot=$((work_shot + 1))
+    import -window root "$shots/work-$work_shot-typed.png"
+    xdotool key Return
+    t0=$(now)
+    expect_window name
+    say "  typed End, ${#sample_name} x BackSpace, \"$new_name\", Enter: the field reads \"$new_name\" $(since "$t0") s after Enter"
+
+    begin "save the session with Ctrl+S"
+    title=$(xdotool getwindowname "$main")
+    [ "${title:0:1}" = '*' ] || say "  note: Ardour's title does not mark the session changed before saving: \"$title\""
+    before=$(file_time "$work/session/$session_name.ardour")
+    xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+    t0=$(now)
+    xdotool key ctrl+s
+    poll 10 saved_since "$work/session/$session_name.ardour" "$before" "$main" ||
+        fail "the session file was not written, or Ardour's title still marks it changed, 10 s after Ctrl+S"
+    say "  saved $(since "$t0") s after Ctrl+S (title \"$title\" became \"$(xdotool getwindowname "$main")\")"
+}
+
 run() {  # one Ardour run from start to quit; exit 3 when Ardour died quitting
     local t0 n rc main_window
     trap 'stop "$gui_pid"; stop "$wm_pid" "$xvfb_pid"' EXIT
@@ -359,6 +581,7 @@ run() {  # one Ardour run from start to quit; exit 3 when Ardour died quitting
         [ "$n" = "$opens" ] || close_editor "$n"
     done
     click_lamp
+    [ "$work_mode" = 0 ] || work_on_channel "$main_window"
 
     begin "quit Ardour with the editor open"
     t0=$(now)
@@ -405,7 +628,75 @@ done
 [ "$rc" -eq 0 ] || exit 1
 [ $died -eq 0 ] || say "note: Ardour died at quit in $died run(s) before this one (see above)"
 
+if [ "$work_mode" = 1 ]; then
+    after_fail() { say "FAIL at step \"$step\": $*"; exit 1; }
+
+    step="read what the saved session keeps of channel $work_channel"
+    say "what the saved session file keeps:"
+    # About -12 dB is -13 to -11 dB; pan within 0.05 of where it was dragged.
+    python3 "$here/ardour-editor-saved.py" "$work/session/$session_name.ardour" "$registry" "$work_channel" \
+        volume=0.2239:0.2818 "pan=$(awk -v p="$pan" 'BEGIN { printf "%g:%g", p - 0.05, p + 0.05 }')" \
+        mute=2 out=2 fwd=$note rvs=0 sample="$sample" label="$new_name" | sed 's/^/  /' ||
+        after_fail "the saved session does not keep what was set in the editor (above)"
+
+    step="export the saved session with note $note (headless Ardour)"
+    say "exporting the saved session, note $note at $note_at s, the plug-in's outputs 5/6 on the track"
+    # A note player before the plug-in, its outputs 5/6 (the sub pair the editor
+    # calls 3/4) on the track, 32-bit float WAV (Ardour's "BWAV 32float") without
+    # dither or normalising; nothing of it is saved.
+    export_preset=8b1f3c52-0d6e-4a7b-9e24-3c5a71d0f6e2
+    mkdir -p "$config/scripts" "$config/export"
+    cp "$here/ardour-editor-note.lua" "$config/scripts/tamborix_check_note.lua"
+    cat >"$config/export/editor-check.preset" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<ExportPreset id="$export_preset" name="editor-check">
+  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
+  <ExportFilename>
+    <Folder relative="1" path="export"/>
+    <Field name="label" enabled="1"/>
+  </ExportFilename>
+</ExportPreset>
+XML
+    rate=48000     # the session's, as ardour-editor-session.lua creates it
+    first_pin=4    # 0-based: the plug-in's outputs 5 and 6
+    exported=''
+    t0=$(now)
+    for try in $(seq 1 $tries); do
+        rm -rf "$work/export"
+        mkdir -p "$work/export"
+        rc=0
+        timeout 120 "$lua" "$here/ardour-editor-export.lua" "$work/session" "$session_name" "$work/export" \
+            $(((note_at + 2) * rate)) "$export_preset" $first_pin >"$work/export.log" 2>&1 || rc=$?
+        exported=$(compgen -G "$work/export/*.wav" | head -n 1 || true)
+        if [ -n "$exported" ] && grep -q '^@ exported' "$work/export.log"; then
+            # Ardour 7.3's Lua tool may abort tearing down after a finished export.
+            [ $rc -eq 0 ] || say "  note: headless Ardour ended with exit code $rc after the export"
+            break
+        fi
+        exported=''
+        # Only a crash is retried; a script that stopped on an error says why.
+        if [ $rc -le 128 ]; then
+            cat "$work/export.log" >&2
+            after_fail "headless Ardour did not export (exit code $rc)"
+        fi
+        say "  headless Ardour died (exit code $rc, try $try of $tries)"
+        cp "$work/export.log" "$work/export-died-$try.log"
+    done
+    [ -n "$exported" ] || after_fail "headless Ardour died in all $tries tries (KEEP=1 keeps their logs)"
+    sed -n 's/^@ /  /p' "$work/export.log"
+    say "  exported in $(since "$t0") s"
+
+    step="hear the loaded sample in the export"
+    python3 "$here/ardour-editor-sound.py" "$exported" "$note_at" | sed 's/^/  /' ||
+        after_fail "the export does not hold channel $work_channel's sound where note $note plays (above)"
+fi
+
 say "Ardour's log about the plug-in:"
 about_plugin "$work/gui.log" | sed 's/^/  /' || say "  (nothing)"
 say "screenshots in $shots: $(cd "$shots" && echo editor-[0-9]*.png closed-*.png editor-clicked.png)"
-say "PASS: the editor opened $opens times in Ardour at ${width}x${height} and closed in between ($(($(date +%s) - started)) s)"
+[ "$work_mode" = 0 ] || say "  and of the work on channel $work_channel: $(cd "$shots" && printf '%s\n' work-[0-9]*.png | sort -V | tr '\n' ' ')"
+if [ "$work_mode" = 1 ]; then
+    say "PASS: the editor opened $opens times in Ardour at ${width}x${height} and closed in between; channel $work_channel, worked in it, was saved by Ardour and sounds in its export ($(($(date +%s) - started)) s)"
+else
+    say "PASS: the editor opened $opens times in Ardour at ${width}x${height} and closed in between ($(($(date +%s) - started)) s)"
+fi
