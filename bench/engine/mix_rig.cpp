@@ -1,3 +1,4 @@
+// The benchmarks' engine: slots of noise, voices at evenly spread positions.
 #include "bench/engine/mix_rig.h"
 
 #include "tests/support/slot_fill.h"
@@ -27,6 +28,19 @@ MixRig::MixRig(bool stereo, uint32_t frames)
     }
     for (std::vector<float>& buffer : buffers_)
         pointers_.push_back(buffer.data());
+    // A renderer takes the chosen set when it is made.
+    for (const MixKernels* kernels : runnableMixKernels()) {
+        chooseMixKernels(kernels);
+        renderers_.push_back(std::make_unique<Renderer>(engine_->voices));
+    }
+    chooseMixKernels(nullptr);
+}
+
+Renderer& MixRig::renderer(const MixKernels& kernels) {
+    for (const std::unique_ptr<Renderer>& r : renderers_)
+        if (&r->kernels() == &kernels) return *r;
+    std::fprintf(stderr, "this CPU does not run the %s kernels\n", kernels.name);
+    std::exit(1);
 }
 
 void MixRig::start(bool reverse, bool spread) {
