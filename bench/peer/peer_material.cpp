@@ -1,7 +1,9 @@
-// tbx-peer-material FOLDER: one dense MIDI file and its samples, with a kit file
+// tbx-peer-material FOLDER: two MIDI files over the same samples, with a kit file
 // for tbx-render and the kit, instruments and MIDI map the peer renderer reads.
-// 60 s, a hit every 31.25 ms cycling over 8 notes, 2 s stereo 16-bit samples:
-// 64 hits sound at once.
+// 8 notes of 2 s stereo 16-bit samples; 60 s each of
+// - dense.mid: a hit every 31.25 ms cycling over the 8 notes, so 64 hits sound at once;
+// - light.mid: a groove of eighth notes at 120 BPM (kick, hat, snare, hat, with a
+//   tom and a crash now and then), a hit every 250 ms, so 8 sound at once.
 #include "examples/generator/sound_file_writer.h"
 
 #include <cmath>
@@ -18,9 +20,16 @@ constexpr int kRate = 44100;
 constexpr int kNotes = 8;
 constexpr int kFirstNote = 36;
 constexpr double kSampleSeconds = 2.0;
-constexpr int kTicksPerQuarter = 480; // at the default 120 BPM a tick is 1/960 s
-constexpr uint32_t kTicksPerHit = 30; // 31.25 ms
-constexpr int kHits = 1920;           // 60 s
+constexpr int kTicksPerQuarter = 480;     // at the default 120 BPM a tick is 1/960 s
+constexpr uint32_t kTicksPerHit = 30;     // 31.25 ms
+constexpr int kHits = 1920;               // 60 s
+constexpr uint32_t kTicksPerEighth = 240; // 250 ms
+constexpr int kEighths = 240;             // 60 s
+
+// The notes of two bars of the groove, as indexes into the 8 notes; the second bar
+// ends on a tom fill, every fourth bar pair opens on a crash.
+constexpr int kGroove[16] = {0, 6, 2, 6, 0, 0, 2, 6, 0, 6, 2, 6, 0, 4, 3, 5};
+constexpr int kCrash = 7;
 
 std::vector<int16_t> sample(int index) {
     const int frames = static_cast<int>(kSampleSeconds * kRate);
@@ -104,11 +113,19 @@ int main(int argc, char** argv) {
         hits.push_back({h * kTicksPerHit, {0x99, note, 100}});
         hits.push_back({h * kTicksPerHit + kTicksPerHit / 2, {0x89, note, 0}});
     }
+    std::vector<TrackEvent> groove;
+    for (int e = 0; e < kEighths; ++e) {
+        const int index = e % 64 == 0 ? kCrash : kGroove[e % 16];
+        const auto note = static_cast<uint8_t>(kFirstNote + index);
+        groove.push_back({e * kTicksPerEighth, {0x99, note, 100}});
+        groove.push_back({e * kTicksPerEighth + kTicksPerEighth / 2, {0x89, note, 0}});
+    }
     if (!writeText(folder + "/kit.txt", kit) || !writeText(folder + "/drumkit.xml", drumkit) ||
         !writeText(folder + "/midimap.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<midimap>\n" + midimap +
                        "</midimap>\n") ||
-        !writeBytes(folder + "/dense.mid", encodeMidiFile(0, kTicksPerQuarter, {hits}))) {
+        !writeBytes(folder + "/dense.mid", encodeMidiFile(0, kTicksPerQuarter, {hits})) ||
+        !writeBytes(folder + "/light.mid", encodeMidiFile(0, kTicksPerQuarter, {groove}))) {
         std::fprintf(stderr, "tbx-peer-material: cannot write into %s\n", folder.c_str());
         return 2;
     }

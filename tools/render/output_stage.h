@@ -1,5 +1,6 @@
 // Between the render loop and the WAV file: the level figures of each output
-// pair, the optional stereo mix-down, and the interleaving for the file.
+// pair, the optional stereo mix-down, and the interleaving for the file, all in
+// one pass over the outputs that sounded in the block.
 #pragma once
 
 #include "tools/render/render_loop.h"
@@ -32,15 +33,24 @@ class OutputStage : public FrameSink {
     float filePeak() const { return filePeak_; }
 
   private:
+    void mixDown(std::span<const float* const> outputs, int64_t frames, float* out);
+    void interleave(std::span<const float* const> outputs, int64_t frames, float* out);
+
     WavOutput& file_;
     int outputs_;
     bool mix_;
     std::vector<PairLevels> pairs_;
     std::vector<float> interleaved_;
     std::vector<float> mixLeft_, mixRight_;
+    std::vector<char> silent_;      // per output, in the block at hand
+    std::vector<double> laterSums_; // a side's sums of squares, joining its pair after the other's
     int64_t frames_ = 0;
     float filePeak_ = 0.0f;
 };
+
+// True when every value is +0.0, bit for bit: what processReplacing leaves in an
+// output no voice played into.
+bool staysSilent(const float* values, int64_t count);
 
 // RMS of a pair in full scale, from its levels and the frame count.
 double pairRms(const PairLevels& levels, int64_t frames, int sides);
