@@ -1,6 +1,5 @@
 #include "engine/renderer.h"
 
-#include "engine/capacities.h"
 #include "engine/voice_block.h"
 
 #include <algorithm>
@@ -12,28 +11,26 @@ namespace {
 // 1/127, as the double the gains are formed with.
 constexpr double kVelocityScale = 0.007874015748031496;
 
-// A voice's next block is read one pool walk later, after up to 63 other streams:
-// more than the hardware prefetcher follows, so we ask for it now. The cap keeps
-// large host blocks from flooding the caches.
-constexpr uint32_t kPrefetchValueLimit = 2048; // 4 KiB a voice
+// A voice's next piece is read one pool walk later, after up to 63 other streams:
+// more than the hardware prefetcher follows, so we ask for it now, and for no more
+// than it, so that the lines asked for do not push out those still to be read.
 constexpr uintptr_t kCacheLine = 64;
 
 // Inlined by force: GCC counts a function that only prefetches as one without
-// effects and drops every call to it.
-[[gnu::always_inline]] inline void prefetchNextBlock(const Voice& voice, const SampleSlot& slot,
-                                                     uint32_t values) {
-    values = std::min(values, kPrefetchValueLimit);
-    const auto position = static_cast<uint32_t>(voice.position);
-    uint32_t first = position;
-    uint32_t end = position + 1;
-    if (voice.reverse)
+// effects and drops every call to it. `position` is the next value the voice reads.
+[[gnu::always_inline]] inline void prefetchAhead(const int16_t* data, uint32_t sampleCount,
+                                                 int32_t position, bool reverse, uint32_t values) {
+    const auto at = static_cast<uint32_t>(position);
+    uint32_t first = at;
+    uint32_t end = at + 1;
+    if (reverse)
         first = end > values ? end - values : 0;
     else
-        end = slot.sampleCount - position > values ? position + values : slot.sampleCount;
+        end = sampleCount - at > values ? at + values : sampleCount;
     if (first >= end) return;
 
-    const auto from = reinterpret_cast<uintptr_t>(slot.sampleData + first) & ~(kCacheLine - 1);
-    const auto to = reinterpret_cast<uintptr_t>(slot.sampleData + end);
+    const auto from = reinterpret_cast<uintptr_t>(data + first) & ~(kCacheLine - 1);
+    const auto to = reinterpret_cast<uintptr_t>(data + end);
     for (uintptr_t line = from; line < to; line += kCacheLine)
         __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 2);
 }
@@ -43,48 +40,91 @@ MixFunction mixFunctionFor(const MixKernels& kernels, bool stereo, bool reverse)
     return reverse ? kernels.monoReverse : kernels.monoForward;
 }
 
-// Mixes the voice's frames of the block into its output pair and moves its position
-// on. The gains are fixed for the block: settings changed meanwhile
-// count from the next one.
-void mixFrames(Voice& voice, const SampleSlot& slot, const VoiceBlock& block, float** outputs,
-               const MixKernels& kernels) {
-    const double velocity = voice.velocity * kVelocityScale;
-    const double volume = slot.volume.load(std::memory_order_relaxed);
-    const auto gainLeft =
-        static_cast<float>(velocity * slot.gainLeft.load(std::memory_order_relaxed) * volume);
-    const auto gainRight =
-        static_cast<float>(velocity * slot.gainRight.load(std::memory_order_relaxed) * volume);
-    const int32_t pair = slot.outputPair.load(std::memory_order_relaxed);
-
-    float* const left = outputs[2 * pair] + block.start;
-    float* const right = outputs[2 * pair + 1] + block.start;
-    mixFunctionFor(kernels, block.step == 2, voice.reverse)(
-        slot.sampleData + voice.position, left, right, block.count, gainLeft, gainRight);
-    advanceVoice(voice, block);
-}
-
-// One playing voice's block: which frames it plays, then the mix, then whether it ends.
-void renderVoice(Voice& voice, float** outputs, uint32_t frames, const MixKernels& kernels) {
-    const VoiceBlock block = planVoiceBlock(voice, frames);
-    if (block.count > 0) {
-        mixFrames(voice, *voice.slot, block, outputs, kernels);
-        if (!block.ends) prefetchNextBlock(voice, *voice.slot, block.step * frames);
-    }
-    if (block.ends) voice.active.store(false, std::memory_order_relaxed);
-}
-
 } // namespace
 
 Renderer::Renderer(VoicePool& voices) : voices_(voices), kernels_(mixKernels()) {}
 
-// Walks the pool in order, 0 to 63.
+// Start offset, cut-off and the end of the sample by the voice rules; the gains and the
+// output pair as the slot holds them now, so settings changed while the block plays
+// count from the next one.
+[[gnu::always_inline]] inline bool Renderer::settle(Voice& voice, float** outputs, uint32_t frames,
+                                                    Plan& plan) const {
+    const VoiceBlock block = planVoiceBlock(voice, frames);
+    if (block.count == 0) {
+        if (block.ends) voice.active.store(false, std::memory_order_relaxed);
+        return false;
+    }
+    const SampleSlot& slot = *voice.slot;
+    const double velocity = voice.velocity * kVelocityScale;
+    const double volume = slot.volume.load(std::memory_order_relaxed);
+    const int32_t pair = slot.outputPair.load(std::memory_order_relaxed);
+    plan.voice = &voice;
+    plan.mix = mixFunctionFor(kernels_, block.step == 2, voice.reverse);
+    plan.values = slot.sampleData;
+    plan.sampleCount = slot.sampleCount;
+    plan.left = outputs[2 * pair];
+    plan.right = outputs[2 * pair + 1];
+    plan.start = block.start;
+    plan.end = block.start + block.count;
+    plan.step = block.step;
+    plan.reverse = voice.reverse;
+    plan.ends = block.ends;
+    plan.gainLeft =
+        static_cast<float>(velocity * slot.gainLeft.load(std::memory_order_relaxed) * volume);
+    plan.gainRight =
+        static_cast<float>(velocity * slot.gainRight.load(std::memory_order_relaxed) * volume);
+    return true;
+}
+
+[[gnu::always_inline]] inline void Renderer::play(const Plan& plan, uint32_t first, uint32_t last,
+                                                  uint32_t lead) {
+    Voice& voice = *plan.voice;
+    plan.mix(plan.values + voice.position, plan.left + first, plan.right + first, last - first,
+             plan.gainLeft, plan.gainRight);
+    const auto advance = static_cast<int32_t>(plan.step * (last - first));
+    voice.position += plan.reverse ? -advance : advance;
+    if (last < plan.end || !plan.ends)
+        prefetchAhead(plan.values, plan.sampleCount, voice.position, plan.reverse,
+                      plan.step * lead);
+}
+
+// Walks the pool in order, 0 to 63. A block of more than one piece is settled for every
+// voice before its first piece, so that each voice's start offset, cut-off, end, gains
+// and pair are those of the whole block, as when it is played in one go: a cut-off another
+// thread schedules while the block plays waits for the next block. Within every frame the
+// voices are added in pool order, so each output value is the same float whatever the
+// pieces.
 void Renderer::add(float** outputs, int32_t sampleFrames) {
     const uint32_t frames = sampleFrames > 0 ? static_cast<uint32_t>(sampleFrames) : 0;
+    if (frames <= kPieceFrames) {
+        for (int32_t index = 0;; ++index) {
+            voices_.findActiveVoice(index);
+            if (index >= kNumVoices) break;
+            Plan plan;
+            if (!settle(voices_[index], outputs, frames, plan)) continue;
+            play(plan, plan.start, plan.end, frames);
+            if (plan.ends) plan.voice->active.store(false, std::memory_order_relaxed);
+        }
+        return;
+    }
+
+    int32_t planned = 0;
     for (int32_t index = 0;; ++index) {
         voices_.findActiveVoice(index);
         if (index >= kNumVoices) break;
-        renderVoice(voices_[index], outputs, frames, kernels_);
+        if (settle(voices_[index], outputs, frames, plans_[planned])) ++planned;
     }
+    for (uint32_t from = 0; from < frames; from += kPieceFrames) {
+        const uint32_t to = std::min(from + kPieceFrames, frames);
+        for (int32_t p = 0; p < planned; ++p) {
+            const Plan& plan = plans_[p];
+            const uint32_t first = std::max(plan.start, from);
+            const uint32_t last = std::min(plan.end, to);
+            if (first < last) play(plan, first, last, kPieceFrames);
+        }
+    }
+    for (int32_t p = 0; p < planned; ++p)
+        if (plans_[p].ends) plans_[p].voice->active.store(false, std::memory_order_relaxed);
 }
 
 // Zeroing first and then adding gives, value for value, what add gives on zeroed buffers.

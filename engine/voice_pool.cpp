@@ -27,14 +27,16 @@ void VoicePool::midiMessage(int32_t deltaFrames, uint8_t status, uint8_t data1, 
 // from the search position on; stops when the pool has no free voice left.
 void VoicePool::startVoices(int32_t note, int32_t velocity, int32_t deltaFrames) {
     for (SampleSlot& slot : slots_) {
+        // The roots first: most channels do not play the note, and for them nothing else
+        // need be read.
+        const bool reverse = slot.rootRvs.load(std::memory_order_relaxed) == note;
+        if (!reverse && slot.rootFwd.load(std::memory_order_relaxed) != note) continue;
         // The generation is read before loaded, sequentially consistent like the
         // writer's bump: either this call sees the bump (and with it loaded cleared), or
         // the writer sees this call running and waits for its end before touching data.
         const uint32_t generation = slot.generation.load(std::memory_order_seq_cst);
         // Acquire: a slot seen loaded has its sample data complete.
         if (!slot.loaded.load(std::memory_order_acquire)) continue;
-        const bool reverse = slot.rootRvs.load(std::memory_order_relaxed) == note;
-        if (!reverse && slot.rootFwd.load(std::memory_order_relaxed) != note) continue;
 
         Voice& voice = voices_[search_];
         voice.slot = &slot;
@@ -81,16 +83,6 @@ void VoicePool::stopAtNextBlock() {
         voice.stopDelta.store(0, std::memory_order_relaxed);
         voice.stopPending.store(true, std::memory_order_release);
     }
-}
-
-void VoicePool::findFreeVoice(int32_t& position) const {
-    while (position < kNumVoices && voices_[position].active.load(std::memory_order_relaxed))
-        ++position;
-}
-
-void VoicePool::findActiveVoice(int32_t& position) const {
-    while (position < kNumVoices && !voices_[position].active.load(std::memory_order_relaxed))
-        ++position;
 }
 
 } // namespace tbx

@@ -7,6 +7,7 @@
 #include "engine/voice.h"
 #include "samples/sample_slot.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -34,9 +35,15 @@ class VoicePool {
     void stopAtNextBlock();
     // audio: moves position on to the first free voice at or after it, 64 when none;
     // a position of 64 or more stays as it is
-    void findFreeVoice(int32_t& position) const;
+    void findFreeVoice(int32_t& position) const {
+        while (position < kNumVoices && voices_[position].active.load(std::memory_order_relaxed))
+            ++position;
+    }
     // audio: the same walk, stopping at the first playing voice
-    void findActiveVoice(int32_t& position) const;
+    void findActiveVoice(int32_t& position) const {
+        while (position < kNumVoices && !voices_[position].active.load(std::memory_order_relaxed))
+            ++position;
+    }
 
     Voice& operator[](int32_t index) { return voices_[index]; }
     const Voice& operator[](int32_t index) const { return voices_[index]; }

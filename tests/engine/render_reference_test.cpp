@@ -1,19 +1,26 @@
-// A long random performance, block by block, against a model of the voice pool and
-// the renderer written the plain way: one frame at a time, straight from the rules.
-// Random kits, notes, block sizes (0 included), mute groups and controller 126 reach
-// the vector loops' tails, pool exhaustion and every output pair.
+// Long random performances, block by block, against a model of the voice pool and
+// the renderer written the plain way: one frame at a time, straight from the rules,
+// each host block in one go. Random kits, notes, block sizes (0 included), mute groups,
+// controller 126 and program changes reach the vector loops' tails, pool exhaustion,
+// every output pair, and host blocks of many pieces with start offsets and cut-offs on,
+// beside and between the pieces' boundaries.
 #include "tests/engine/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 using tbx::kNumChannels;
 using tbx::kNumVoices;
 using tbx::kSampleScale;
+using tbx::Renderer;
 using tbx::host::AudioBuffers;
 using tbx::testing::EngineTest;
 
@@ -74,6 +81,15 @@ struct Model {
         }
     }
 
+    // A program change: every playing voice is cut off at the next block's frame 0.
+    void stopAtNextBlock() {
+        for (ModelVoice& v : voices) {
+            if (!v.active) continue;
+            v.stopPending = true;
+            v.stopDelta = 0;
+        }
+    }
+
     void render(std::vector<std::vector<float>>& out, int32_t frames) {
         for (ModelVoice& v : voices) {
             if (!v.active) continue;
@@ -118,14 +134,36 @@ struct Model {
     }
 };
 
-using RenderReference = EngineTest;
+// One performance: the block sizes it draws from, and how often a note's offset is put
+// on or beside a piece boundary of the block rather than anywhere in it.
+struct Performance {
+    const char* what;
+    uint32_t seed;
+    int32_t blocks;
+    std::vector<int32_t> blockSizes;
+    int32_t mostEvents;      // a block's events: 0 to this many
+    int32_t boundaryInEight; // of eight offsets, how many are near a piece boundary
+    bool fillsThePool;       // blocks short enough for the long samples' voices to pile up
+};
 
-TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatchesAdding) {
-    std::mt19937 random(2024);
+void PrintTo(const Performance& performance, std::ostream* out) { *out << performance.what; }
+
+class RenderReference : public EngineTest, public ::testing::WithParamInterface<Performance> {};
+
+TEST_P(RenderReference, MatchesThePlainModelAndReplacingMatchesAdding) {
+    const Performance& performance = GetParam();
+    std::mt19937 random(performance.seed);
     auto pick = [&](int32_t low, int32_t high) {
         return std::uniform_int_distribution<int32_t>(low, high)(random);
     };
     auto unit = [&] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); };
+    // A frame offset for a block of `frames`: anywhere, a little outside included, or one
+    // frame either side of a piece boundary or on it, the block's end included.
+    auto offset = [&](int32_t frames) {
+        if (pick(0, 7) >= performance.boundaryInEight) return pick(-3, frames + 3);
+        const int32_t piece = static_cast<int32_t>(Renderer::kPieceFrames);
+        return pick(0, frames / piece) * piece + pick(-1, 1);
+    };
 
     // The same performance into a second engine that renders with replace.
     auto replacing = std::make_unique<tbx::testing::Engine>();
@@ -161,15 +199,20 @@ TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatches
         }
     }
 
-    const int32_t blockSizes[] = {0, 1, 2, 3, 5, 8, 15, 16, 17, 64, 100, 256, 512};
+    const std::vector<int32_t>& blockSizes = performance.blockSizes;
+    const int32_t largest = *std::max_element(blockSizes.begin(), blockSizes.end());
     const int32_t notes[] = {0, 60, 61, 62, 63, 64, 65, 66, 70, 71, 72};
+    AudioBuffers added(8, std::max(largest, 1));
+    AudioBuffers replaced(8, std::max(largest, 1));
+    std::vector<std::vector<float>> expected(8, std::vector<float>(std::max(largest, 1)));
     int mostVoices = 0;
-    for (int32_t block = 0; block < 1500; ++block) {
-        const int32_t frames = blockSizes[pick(0, 12)];
+    for (int32_t block = 0; block < performance.blocks; ++block) {
+        const auto frames = blockSizes[pick(0, static_cast<int32_t>(blockSizes.size()) - 1)];
         std::vector<VstMidiEvent> events;
-        for (int32_t e = pick(0, 8); e > 0; --e) {
-            const int32_t delta = pick(-3, frames + 3);
-            if (pick(0, 200) == 0)
+        for (int32_t e = pick(0, performance.mostEvents); e > 0; --e) {
+            const int32_t delta = offset(frames);
+            // About one controller 126 in 25 blocks of the most events.
+            if (pick(0, 25 * performance.mostEvents) == 0)
                 events.push_back(tbx::host::midiEvent(delta, 0xB3, 126, 0));
             else
                 events.push_back(tbx::testing::noteOn(delta, notes[pick(0, 10)], pick(0, 127)));
@@ -177,29 +220,54 @@ TEST_F(RenderReference, RandomPerformanceMatchesThePlainModelAndReplacingMatches
         model.events(events);
         send(events);
         replacing->send(events);
+        if (pick(0, 100) == 0) {
+            model.stopAtNextBlock();
+            engine->voices.stopAtNextBlock();
+            replacing->voices.stopAtNextBlock();
+        }
 
-        std::vector<std::vector<float>> expected(8, std::vector<float>(std::max(frames, 1), 0.0f));
+        for (std::vector<float>& out : expected)
+            std::fill(out.begin(), out.end(), 0.0f);
         model.render(expected, frames);
-        AudioBuffers added(8, std::max(frames, 1), 0.0f);
+        added.fill(0.0f);
         engine->renderer.add(added.data(), frames);
-        AudioBuffers replaced(8, std::max(frames, 1), 123.0f);
+        replaced.fill(123.0f);
         replacing->renderer.replace(replaced.data(), frames);
 
         for (int32_t o = 0; o < 8; ++o) {
             const std::size_t bytes = frames * sizeof(float);
             ASSERT_EQ(std::memcmp(added.channel(o).data(), expected[o].data(), bytes), 0)
-                << "block " << block << " output " << o;
+                << "block " << block << " of " << frames << " frames, output " << o;
             ASSERT_EQ(std::memcmp(replaced.channel(o).data(), expected[o].data(), bytes), 0)
-                << "block " << block << " output " << o;
+                << "block " << block << " of " << frames << " frames, output " << o;
         }
         int sounding = 0;
         for (int32_t i = 0; i < kNumVoices; ++i) {
             ASSERT_EQ(engine->voices[i].active.load(), model.voices[i].active) << block << ' ' << i;
+            ASSERT_EQ(engine->voices[i].position, model.voices[i].position) << block << ' ' << i;
             sounding += model.voices[i].active ? 1 : 0;
         }
         mostVoices = std::max(mostVoices, sounding);
     }
-    EXPECT_EQ(mostVoices, kNumVoices); // the pool ran full on the way
+    if (performance.fillsThePool) {
+        EXPECT_EQ(mostVoices, kNumVoices);
+    }
 }
+
+const Performance kPerformances[] = {
+    {"blocksOfOnePiece", 2024, 1500, {0, 1, 2, 3, 5, 8, 15, 16, 17, 64, 100, 256, 512}, 8, 0, true},
+    {"hostBlocksOfManyPieces",
+     7,
+     400,
+     {1, 255, 257, 511, 513, 1000, 1023, 1024, 1025, 1536, 2047, 3000, 4096, 4097, 8191, 8192},
+     40,
+     5,
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Performances, RenderReference, ::testing::ValuesIn(kPerformances),
+                         [](const ::testing::TestParamInfo<Performance>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace

@@ -187,6 +187,61 @@ TEST_F(Renderer, ScheduledCutOffPlaysTheFramesBeforeItThenFreesTheVoice) {
     }
 }
 
+// A host block longer than the renderer's piece is still one block to every voice:
+// offsets count from its first frame and hold wherever the pieces end.
+TEST_F(Renderer, HostBlockOfManyPiecesKeepsOffsetsCutOffsAndEndsWhereverThePiecesEnd) {
+    constexpr auto kPiece = static_cast<int32_t>(tbx::Renderer::kPieceFrames);
+    constexpr int32_t kFrames = 4 * kPiece + kPiece / 2; // four whole pieces and a part
+    constexpr int32_t kNone = -1000;                     // no cut-off
+    struct Case {
+        const char* what;
+        int32_t length; // values of the sample
+        int32_t startDelta;
+        int32_t stopDelta;
+        int32_t firstFrame;
+        int32_t endFrame;
+    };
+    const int32_t kLong = 2 * kFrames;
+    const Case cases[] = {
+        {"starts on the first piece's last frame", kLong, kPiece - 1, kNone, kPiece - 1, kFrames},
+        {"starts on the second piece's first frame", kLong, kPiece, kNone, kPiece, kFrames},
+        {"starts one frame into the second piece", kLong, kPiece + 1, kNone, kPiece + 1, kFrames},
+        {"starts on the block's last frame", kLong, kFrames - 1, kNone, kFrames - 1, kFrames},
+        {"an offset at the block's end starts at frame 0", kLong, kFrames, kNone, 0, kFrames},
+        {"cut off where the second piece starts", kLong, 100, kPiece, 100, kPiece},
+        {"cut off one frame into the third piece", kLong, 0, 2 * kPiece + 1, 0, 2 * kPiece + 1},
+        {"started and cut off within the last piece", kLong, 4 * kPiece + 10, kFrames - 10,
+         4 * kPiece + 10, kFrames - 10},
+        {"cut off before its start, in an earlier piece", kLong, 3 * kPiece, kPiece + 7, 0, 0},
+        {"a cut-off at the block's end counts as frame 0", kLong, 70, kFrames, 0, 0},
+        {"its sample ends inside the third piece", 2 * kPiece, kPiece / 2, kNone, kPiece / 2,
+         2 * kPiece + kPiece / 2},
+        {"its sample ends on the third piece's last frame", 2 * kPiece + 9, kPiece - 9, kNone,
+         kPiece - 9, 3 * kPiece},
+    };
+    for (const Case& c : cases) {
+        engine->voices.clearVoices();
+        load(0, countingValues(c.length));
+        send({noteOn(c.startDelta, 36)});
+        if (c.stopDelta != kNone) {
+            voice(0).stopDelta.store(c.stopDelta);
+            voice(0).stopPending.store(true);
+        }
+        AudioBuffers out = added(kFrames);
+        for (int32_t f = 0; f < kFrames; ++f) {
+            const bool plays = f >= c.firstFrame && f < c.endFrame;
+            ASSERT_EQ(out.channel(0)[f],
+                      plays ? kUntouched + full(f - c.firstFrame + 1) : kUntouched)
+                << c.what << " frame " << f;
+        }
+        const bool goesOn = c.stopDelta == kNone && c.endFrame == kFrames;
+        EXPECT_EQ(voice(0).active.load(), goesOn) << c.what;
+        if (!goesOn) continue;
+        AudioBuffers next = added(kFrames);
+        EXPECT_EQ(next.channel(0)[0], kUntouched + full(kFrames - c.firstFrame + 1)) << c.what;
+    }
+}
+
 TEST_F(Renderer, GainsFromVelocityPanGainsAndVolume) {
     load(0, std::vector<int16_t>(16, 16384));
     struct Case {

@@ -110,6 +110,36 @@ TEST_F(VoicePool, BothRootsOnOneChannelStartOneReverseVoice) {
     EXPECT_EQ(voice(0).position, 9);
 }
 
+// Roots are set by other threads at any time; each note finds the roots as they are then.
+TEST_F(VoicePool, ANoteFindsTheRootsAsTheyAreWhenItArrives) {
+    load(5, countingValues(10));
+    struct Case {
+        const char* what;
+        int32_t rootFwd;
+        int32_t rootRvs;
+        int32_t note;
+        int voices;
+        bool reverse;
+    };
+    const Case cases[] = {
+        {"the old forward root no longer plays", 50, 0, 41, 0, false},
+        {"the new forward root plays", 50, 0, 50, 1, false},
+        {"a reverse root moved onto the old forward one", 41, 50, 50, 1, true},
+        {"the old reverse root no longer plays", 41, 50, 0, 0, false},
+        {"both roots moved away", 60, 61, 50, 0, false},
+    };
+    for (const Case& c : cases) {
+        engine->voices.clearVoices();
+        engine->slots[5].rootFwd.store(c.rootFwd);
+        engine->slots[5].rootRvs.store(c.rootRvs);
+        send({noteOn(0, c.note)});
+        ASSERT_EQ(activeVoices(), c.voices) << c.what;
+        if (c.voices == 1) {
+            EXPECT_EQ(voice(0).reverse, c.reverse) << c.what;
+        }
+    }
+}
+
 TEST_F(VoicePool, InitReverseRootStartsAReverseVoiceOnEveryLoadedChannelInChannelOrder) {
     const int32_t loaded[] = {3, 10, 47};
     for (int32_t channel : loaded)
