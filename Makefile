@@ -5,7 +5,11 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 DEMO_KIT = $(BUILD)/examples/demo-kit
 
-.PHONY: all deps configure build test demo install clean
+WIN_BUILD ?= build-win
+# The Windows tests run in a wine prefix of their own, never the user's ~/.wine.
+WIN_TEST_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wine-prefix WINEDEBUG=-all DISPLAY=
+
+.PHONY: all deps configure build test demo install clean windows windows-test
 
 all: build
 
@@ -39,5 +43,23 @@ demo: install
 	@$(BUILD)/tbx-snapshot --kit $(DEMO_KIT)/kit.txt --select 2 -o editor.png >/dev/null
 	@echo "Wrote demo.wav, its picture demo.png, and the editor on the demo kit, editor.png"
 
+# The Windows plug-in, $(WIN_BUILD)/tamborix.dll, and its tests, cross-built with mingw-w64.
+windows: deps
+	@scripts/install-deps.sh scripts/debian-packages.txt scripts/debian-packages-windows.txt
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# Its suite under wine.
+windows-test: windows
+	@$(WIN_TEST_ENV) scripts/wine-prefix.sh $(WIN_BUILD)/wine-prefix
+	@$(WIN_TEST_ENV) scripts/wine-prefix.sh $(WIN_BUILD)/wine-prefix-windowed
+	@# One wine server for the whole run (started per test, it costs seconds each time),
+	@# with wine's own services started before ctest: they would hold its output pipes open.
+	@$(WIN_TEST_ENV) wineserver --persistent
+	@$(WIN_TEST_ENV) wine cmd /c exit >/dev/null 2>&1
+	@$(WIN_TEST_ENV) ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
+	  status=$$?; $(WIN_TEST_ENV) wineserver --kill; exit $$status
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WIN_BUILD)

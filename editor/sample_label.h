@@ -6,7 +6,7 @@
 
 namespace tbx {
 
-// path: the chosen file's full path; its name is what follows the last "/".
+// path: the chosen file's full path; its name is what follows its folders.
 std::string labelFromPath(const std::string& path);
 
 } // namespace tbx

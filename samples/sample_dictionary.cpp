@@ -66,7 +66,10 @@ DictionaryText findEntry(EntryKind kind, int32_t id, platform::RegistryWaitLimit
 }
 
 // The scan and the write run in one store transaction: no other store on the machine can give
-// out the same new id in between. Any failure writes nothing and answers no id.
+// out the same new id in between. Any failure writes nothing and answers no id. The registry
+// enumerates in its own order (Windows' is not the order of writing), so the scan reads every
+// value and the answer depends on none: the smallest id of an equal text, else the largest id
+// plus one.
 DictionaryId addEntry(EntryKind kind, const std::string& text) {
     const std::string_view wanted(text.c_str()); // what would be written: the zero-terminated text
     platform::RegistryKey key;
@@ -82,8 +85,8 @@ DictionaryId addEntry(EntryKind kind, const std::string& text) {
         // equal text, but its id is still taken.
         const bool readable = name.size() <= kMaxNameLength && data.size() <= kMaxDataLength;
         if (readable && fitsAnId(id) && data == wanted) {
-            equalId = int32_t(id);
-            return false;
+            equalId = std::min(equalId.value_or(int32_t(id)), int32_t(id));
+            return true;
         }
         largestId = std::max(largestId, id);
         return true;

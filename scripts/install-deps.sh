@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages of scripts/debian-packages.txt are missing.
-# Safe to run again: it does nothing when everything is there.
+# Installs whatever Debian packages of the given lists are missing (scripts/debian-packages.txt
+# when none is given). Safe to run again: it does nothing when everything is there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=("$here/debian-packages.txt")
 
 missing=()
 while read -r package; do
@@ -12,7 +15,7 @@ while read -r package; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
     fi
-done <"$here/debian-packages.txt"
+done < <(cat "${lists[@]}")
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tbx::platform {
@@ -46,6 +47,10 @@ class FileChooser {
 // folders (none given: /usr/local/bin, /usr/bin, /bin), so no environment variable picks the
 // program that runs.
 std::unique_ptr<FileChooser> createSystemFileChooser(std::vector<std::string> folders = {});
+
+// Where the file's own name begins in a chosen path, after its folders: past the last "/" on
+// Linux, past the last "\\", "/" or drive colon on Windows.
+size_t fileNameStart(std::string_view path);
 
 // What a user who has neither dialog program is told.
 inline constexpr char kNoFileChooserMessage[] =

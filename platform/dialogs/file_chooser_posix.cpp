@@ -243,4 +243,9 @@ std::unique_ptr<FileChooser> createSystemFileChooser(std::vector<std::string> fo
     return std::make_unique<SystemFileChooser>(std::move(folders));
 }
 
+size_t fileNameStart(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 } // namespace tbx::platform

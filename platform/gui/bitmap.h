@@ -36,8 +36,9 @@ class CBitmap {
     int32_t references_ = 1;
 };
 
-// Decodes an uncompressed BMP file of 8 bits a pixel (palette) or 24 or 32 bits;
-// false for anything else or a file that does not hold what its header says.
+// Decodes an uncompressed BMP file of 8 bits a pixel (palette) or 24 or 32 bits, or the
+// same without its file header (a packed DIB, as a Windows bitmap resource holds it);
+// false for anything else or bytes that do not hold what their header says.
 bool decodeBmp(const unsigned char* bytes, size_t size, PixelBuffer& out);
 
 } // namespace tbx

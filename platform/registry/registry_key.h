@@ -48,8 +48,9 @@ class RegistryKey {
 
     // Called once per value; returns false to end the enumeration early.
     using ValueVisitor = std::function<bool(std::string_view name, std::string_view data)>;
-    // control, open key: every value in the order the values were first written; false when
-    // the values could not all be read (the visitor may have seen some before that)
+    // control, open key: every value, in the registry's own order (the order of first writing
+    // on Linux, name order under wine: callers must not depend on it); false when the values
+    // could not all be read (the visitor may have seen some before that)
     bool enumerateValues(const ValueVisitor& visit);
     // control, open key: false when the value is missing or cannot be read
     bool readValue(std::string_view name, std::string& data);

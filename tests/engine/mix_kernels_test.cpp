@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -76,6 +80,22 @@ std::vector<float> randomOutputs(std::size_t count, std::mt19937& random) {
 // single byte beyond what it was given faults.
 class Guarded {
   public:
+#ifdef _WIN32
+    explicit Guarded(std::size_t bytes) {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        page_ = system.dwPageSize;
+        size_ = (bytes + page_ - 1) / page_ * page_;
+        void* at = VirtualAlloc(nullptr, size_ + 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+        if (at == nullptr) return;
+        base_ = static_cast<unsigned char*>(at);
+        DWORD old = 0;
+        VirtualProtect(base_ + page_, size_, PAGE_READWRITE, &old);
+    }
+    ~Guarded() {
+        if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+    }
+#else
     explicit Guarded(std::size_t bytes) {
         page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         size_ = (bytes + page_ - 1) / page_ * page_;
@@ -89,6 +109,7 @@ class Guarded {
     ~Guarded() {
         if (base_) munmap(base_, size_ + 2 * page_);
     }
+#endif
     Guarded(const Guarded&) = delete;
     Guarded& operator=(const Guarded&) = delete;
 

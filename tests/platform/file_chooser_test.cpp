@@ -1,6 +1,8 @@
 // The real file chooser layer, run against stand-ins for the desktop's dialog programs: small
 // scripts that answer with a path, close, break or hang, and record how they were started.
 #include "platform/dialogs/file_chooser.h"
+
+#ifndef _WIN32
 #include "tests/support/wav_bytes.h"
 
 #include <fcntl.h>
@@ -424,3 +426,4 @@ TEST_F(FileChooserTest, AHostThatReapsChildrenStillGetsTheOutcome) {
 }
 
 } // namespace
+#endif

@@ -1,8 +1,38 @@
-// The real message box path, with stand-ins for the desktop's dialog programs.
+// The real message box path, with stand-ins for the desktop's dialog programs (Linux), and the
+// sink that takes the boxes instead of the screen (every platform).
 #include "platform/dialogs/message_box.h"
-#include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Shown = std::vector<std::pair<std::string, std::string>>;
+
+void record(void* context, const char* caption, const char* text) {
+    static_cast<Shown*>(context)->emplace_back(caption, text);
+}
+
+TEST(MessageSink, TakesEveryMessageWhileSetAndTheBoxesComeBackWhenCleared) {
+    Shown first;
+    Shown second;
+    tbx::platform::setMessageSink(record, &first);
+    tbx::platform::showErrorMessage("ERROR", "Could not open file:\nC:\\x.wav");
+    tbx::platform::setMessageSink(record, &second);
+    tbx::platform::showErrorMessage("FATAL ERROR", "");
+    tbx::platform::setMessageSink(nullptr, nullptr);
+    EXPECT_EQ(first, (Shown{{"ERROR", "Could not open file:\nC:\\x.wav"}}));
+    EXPECT_EQ(second, (Shown{{"FATAL ERROR", ""}}));
+}
+
+} // namespace
+
+#ifndef _WIN32
+#include "tests/support/wav_bytes.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,3 +173,4 @@ TEST_F(MessageBox, NoDialogProgramLeavesTheMessageOnStandardError) {
 }
 
 } // namespace
+#endif

@@ -1,9 +1,14 @@
-// The registry layer on its SQLite database: where the file lives, keys, value order, access.
+// The registry layer on every platform: keys, values, access, discarding. What only the SQLite
+// database has (its file, its locks, value order) is tested on Linux; the Windows registry's
+// own ways are in registry_key_win32_test.cpp.
 #include "tests/support/registry_fixture.h"
 
+#ifndef _WIN32
 #include <sqlite3.h>
 #include <sys/stat.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -16,30 +21,99 @@ using tbx::testing::ScopedEnvironment;
 using tbx::testing::TemporaryFolder;
 using tbx::testing::Values;
 
-class RegistryKeyTest : public tbx::testing::RegistryTest {};
+class RegistryKeyTest : public tbx::testing::RegistryTest {
+  protected:
+    // The key the test uses, and another one beside it.
+    const char* keyPath() const { return key_.c_str(); }
+    const char* otherKey() const { return otherKey_.c_str(); }
+
+    // The values as the registry enumerates them: on Windows in its own order.
+    static Values inEnumerationOrder(Values values) {
+#ifdef _WIN32
+        std::sort(values.begin(), values.end());
+#endif
+        return values;
+    }
+
+  private:
+#ifdef _WIN32
+    tbx::testing::OwnTestKey own_;
+    std::string key_ = own_.path();
+#else
+    std::string key_ = kTamborixKey;
+#endif
+    std::string otherKey_ = key_ + "\\Other";
+};
 
 TEST_F(RegistryKeyTest, AKeyOpensOnlyOnceCreatedAndCreatingAgainKeepsItsValues) {
     RegistryKey key;
-    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kRead));
-    EXPECT_FALSE(key.open(kTamborixKey, RegistryAccess::kStore));
-    EXPECT_FALSE(std::filesystem::exists(databasePath())); // opening makes nothing
+    EXPECT_FALSE(key.open(keyPath(), RegistryAccess::kRead));
+    EXPECT_FALSE(key.open(keyPath(), RegistryAccess::kStore));
+    EXPECT_FALSE(key.wasLockedOut());
+    EXPECT_EQ(valuesOf(keyPath()), std::nullopt); // opening makes nothing
+#ifndef _WIN32
+    EXPECT_FALSE(std::filesystem::exists(databasePath()));
+#endif
 
-    putValues({{"f1", "/kick.wav"}});
+    putValues({{"f1", "/kick.wav"}}, keyPath());
+#ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_regular_file(databasePath()));
-    ASSERT_TRUE(key.create(kTamborixKey));
-    key.close();
-    EXPECT_EQ(valuesOf(), (Values{{"f1", "/kick.wav"}}));
+#endif
+    ASSERT_TRUE(key.create(keyPath()));
+    EXPECT_TRUE(key.close());
+    EXPECT_EQ(valuesOf(keyPath()), (Values{{"f1", "/kick.wav"}}));
 
-    EXPECT_TRUE(key.open(kTamborixKey, RegistryAccess::kRead));
+    EXPECT_TRUE(key.open(keyPath(), RegistryAccess::kRead));
     EXPECT_TRUE(key.isOpen());
-    key.close();
+    EXPECT_TRUE(key.close());
     EXPECT_FALSE(key.isOpen());
-    // Another key in the same file is its own and still missing.
+    EXPECT_TRUE(key.close()) << "closing a closed key";
+    // Another key is its own and still missing.
+    EXPECT_FALSE(key.open(otherKey(), RegistryAccess::kRead));
+#ifdef _WIN32
+    // The Windows registry ignores the case of key names.
+    std::string upper = keyPath();
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    EXPECT_TRUE(key.open(upper, RegistryAccess::kRead));
+#else
     EXPECT_FALSE(key.open("HKEY_LOCAL_MACHINE\\Software\\Korvane", RegistryAccess::kRead));
     EXPECT_FALSE(
         key.open("hkey_local_machine\\software\\korvane\\tamborix", RegistryAccess::kRead));
+#endif
 }
 
+TEST_F(RegistryKeyTest, RewritingKeepsOneValueAndTheVisitorEndsTheEnumeration) {
+    putValues({{"f2", "two"}, {"zz", "other"}, {"f1", "one"}}, keyPath());
+    putValues({{"f9", "elsewhere"}}, otherKey());
+    putValues({{"zz", "rewritten"}, {"l1", "label"}}, keyPath());
+    EXPECT_EQ(
+        valuesOf(keyPath()),
+        inEnumerationOrder({{"f2", "two"}, {"zz", "rewritten"}, {"f1", "one"}, {"l1", "label"}}));
+
+    RegistryKey key;
+    ASSERT_TRUE(key.open(keyPath(), RegistryAccess::kRead));
+    std::vector<std::string> seen;
+    EXPECT_TRUE(key.enumerateValues([&](std::string_view name, std::string_view) {
+        seen.emplace_back(name);
+        return seen.size() < 2;
+    }));
+    EXPECT_EQ(seen.size(), 2u);
+
+    std::string data = "untouched";
+    EXPECT_TRUE(key.readValue("f1", data));
+    EXPECT_EQ(data, "one");
+    EXPECT_FALSE(key.readValue("f9", data)); // a value of the other key
+    EXPECT_FALSE(key.readValue("f3", data));
+    EXPECT_EQ(data, "one") << "a failed read leaves the text alone";
+#ifdef _WIN32
+    EXPECT_TRUE(key.readValue("F1", data)); // the Windows registry ignores the case of names
+#else
+    EXPECT_FALSE(key.readValue("F1", data)); // names are compared byte for byte
+#endif
+}
+
+#ifndef _WIN32
 TEST_F(RegistryKeyTest, ValuesEnumerateInTheOrderFirstWrittenAndRewritingKeepsTheirPlace) {
     putValues({{"f2", "two"}, {"zz", "other"}, {"f1", "one"}});
     putValues({{"f9", "elsewhere"}}, "HKEY_LOCAL_MACHINE\\Software\\Other");
@@ -64,6 +138,8 @@ TEST_F(RegistryKeyTest, ValuesEnumerateInTheOrderFirstWrittenAndRewritingKeepsTh
     EXPECT_FALSE(key.readValue("f3", data));
 }
 
+#endif
+
 TEST_F(RegistryKeyTest, TextsComeBackByteForByte) {
     const Values odd = {
         {"f1", ""},
@@ -71,27 +147,39 @@ TEST_F(RegistryKeyTest, TextsComeBackByteForByte) {
         {"f3", "'); DROP TABLE registry_values; --"},
         {"f4", "/samples/caf\xc3\xa9/\xe2\x99\xaa hit.wav"},
         {"f5", "two\nlines\ttabbed "},
+        {"f6", std::string("zero\0inside", 11)},
         {"name with 'quotes' and \\", "x"},
     };
-    putValues(odd);
-    EXPECT_EQ(valuesOf(), odd);
+    putValues(odd, keyPath());
+    EXPECT_EQ(valuesOf(keyPath()), inEnumerationOrder(odd));
+    RegistryKey key;
+    ASSERT_TRUE(key.open(keyPath(), RegistryAccess::kRead));
+    for (const auto& [name, data] : odd) {
+        std::string read;
+        EXPECT_TRUE(key.readValue(name, read));
+        EXPECT_EQ(read, data);
+    }
 }
 
 TEST_F(RegistryKeyTest, OnlyAStoreWritesAndOthersSeeItsWritesAfterClose) {
-    putValues({});
+    putValues({}, keyPath());
     RegistryKey reader;
-    ASSERT_TRUE(reader.open(kTamborixKey, RegistryAccess::kRead));
+    ASSERT_TRUE(reader.open(keyPath(), RegistryAccess::kRead));
     EXPECT_FALSE(reader.writeValue("f1", "refused"));
-    reader.close();
+    EXPECT_TRUE(reader.close());
+    EXPECT_FALSE(reader.writeValue("f1", "closed"));
 
     RegistryKey store;
-    ASSERT_TRUE(store.open(kTamborixKey, RegistryAccess::kStore));
+    ASSERT_TRUE(store.open(keyPath(), RegistryAccess::kStore));
     ASSERT_TRUE(store.writeValue("f1", "pending"));
-    EXPECT_EQ(valuesOf(), Values{}); // still inside the store's transaction
-    store.close();
-    EXPECT_EQ(valuesOf(), (Values{{"f1", "pending"}}));
+#ifndef _WIN32
+    EXPECT_EQ(valuesOf(keyPath()), Values{}); // still inside the store's transaction
+#endif
+    EXPECT_TRUE(store.close());
+    EXPECT_EQ(valuesOf(keyPath()), (Values{{"f1", "pending"}}));
 }
 
+#ifndef _WIN32
 // Keys reuse the connection of an earlier key; what they read must still be the file as
 // it is now: one put back from a backup (renamed over it) or removed.
 TEST_F(RegistryKeyTest, AKeyReadsTheFileAsItIsNowAfterItWasReplacedOrRemoved) {
@@ -177,10 +265,6 @@ TEST_F(RegistryKeyTest, ADatabaseThatCannotBeUsedIsAKeyThatCannotBeOpened) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // Another process holds the database: a key waits until its limit and then says it was
 // locked out; a store whose writes cannot be committed says so at close and keeps none.
 TEST_F(RegistryKeyTest, ALockedRegistryIsWaitedForUntilTheLimitAndALostCommitIsTold) {
@@ -216,24 +300,33 @@ TEST_F(RegistryKeyTest, ALockedRegistryIsWaitedForUntilTheLimitAndALostCommitIsT
     EXPECT_EQ(valuesOf(), (Values{{"f1", "/a.wav"}}));
 }
 
-} // namespace
+#endif
 
-namespace {
-
+// Discarding puts back what the store replaced and removes what it added, the key itself
+// when the store made it.
 TEST_F(RegistryKeyTest, ADiscardedStoreKeepsNoneOfItsWrites) {
-    putValues({{"f1", "/a.wav"}});
+    putValues({{"f1", "/a.wav"}, {"f3", "/c.wav"}}, keyPath());
     RegistryKey key;
-    ASSERT_TRUE(key.open(kTamborixKey, RegistryAccess::kStore));
+    ASSERT_TRUE(key.open(keyPath(), RegistryAccess::kStore));
     EXPECT_TRUE(key.writeValue("f1", "/moved/a.wav"));
     EXPECT_TRUE(key.writeValue("f2", "/b.wav"));
+    EXPECT_TRUE(key.writeValue("f1", "/moved/again/a.wav"));
+    EXPECT_TRUE(key.writeValue("f2", "/b2.wav"));
     key.discard();
     EXPECT_FALSE(key.isOpen());
-    EXPECT_EQ(valuesOf(), (Values{{"f1", "/a.wav"}}));
-    // The connection serves the next key as if nothing had been.
-    ASSERT_TRUE(key.open(kTamborixKey, RegistryAccess::kStore));
+    EXPECT_EQ(valuesOf(keyPath()), inEnumerationOrder({{"f1", "/a.wav"}, {"f3", "/c.wav"}}));
+    // The next key on it works as if nothing had been.
+    ASSERT_TRUE(key.open(keyPath(), RegistryAccess::kStore));
     EXPECT_TRUE(key.writeValue("f2", "/b.wav"));
     EXPECT_TRUE(key.close());
-    EXPECT_EQ(valuesOf(), (Values{{"f1", "/a.wav"}, {"f2", "/b.wav"}}));
+    EXPECT_EQ(valuesOf(keyPath()),
+              inEnumerationOrder({{"f1", "/a.wav"}, {"f3", "/c.wav"}, {"f2", "/b.wav"}}));
+
+    ASSERT_TRUE(key.create(otherKey()));
+    EXPECT_TRUE(key.writeValue("f1", "/new.wav"));
+    key.discard();
+    EXPECT_FALSE(key.open(otherKey(), RegistryAccess::kRead)) << "the key made was kept";
+    key.discard(); // nothing open: nothing happens
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -97,8 +98,15 @@ TEST_F(Riff, OpensRegularFilesOnlyAndRefusesEverythingOnceClosed) {
     RiffFile riffFile;
     EXPECT_FALSE(riffFile.open((folder.path() + "/missing").c_str()));
     EXPECT_FALSE(riffFile.open(folder.path().c_str()));
-    EXPECT_FALSE(riffFile.open("/dev/zero")); // a search there would never end
+    // Devices: a search there would never end.
+#ifdef _WIN32
+    EXPECT_FALSE(riffFile.open("NUL"));
+    EXPECT_FALSE(riffFile.open("\\\\.\\NUL"));
+#else
+    EXPECT_FALSE(riffFile.open("/dev/zero"));
+#endif
     EXPECT_FALSE(riffFile.open(""));
+    EXPECT_FALSE(riffFile.open(nullptr));
 
     ASSERT_TRUE(riffFile.open(write(riff("WAVE", {})).c_str()));
     riffFile.close();
@@ -108,6 +116,92 @@ TEST_F(Riff, OpensRegularFilesOnlyAndRefusesEverythingOnceClosed) {
     EXPECT_FALSE(riffFile.descendRiff(wave, riffCode("WAVE")));
     EXPECT_EQ(riffFile.read(wave, &byte, 1), -1);
     EXPECT_FALSE(riffFile.ascend(wave));
+}
+
+// Each file is searched for "data" inside its RIFF WAVE chunk, the way the WAV reader does.
+TEST_F(Riff, ChunkHeadersOfEveryShapeAreWalkedWithinTheirParentAndTheFile) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool waveFound;
+        bool dataFound;
+        uint64_t dataStart; // when found
+        uint32_t dataSize;
+        uint64_t bytesLeft;
+    };
+    const Bytes four = text("abcd");
+    const Case cases[] = {
+        {"plain", riff("WAVE", {chunk("data", four)}), true, true, 20, 4, 4},
+        {"after an odd chunk and its pad byte",
+         riff("WAVE", {chunk("LIST", text("INFOx")), chunk("data", four)}), true, true, 34, 4, 4},
+        {"after an empty chunk", riff("WAVE", {chunk("fact", {}), chunk("data", four)}), true, true,
+         28, 4, 4},
+        {"claiming more than the file holds",
+         join({chunkClaiming("RIFF", 1000, text("WAVE")), chunkClaiming("data", 500, four)}), true,
+         true, 20, 500, 4},
+        // A chunk claiming nearly 4 GiB steps past the parent: a 32-bit offset would wrap.
+        {"past a chunk claiming 4 GiB",
+         join({chunkClaiming("RIFF", 0xFFFFFFF0u, text("WAVE")),
+               chunkClaiming("JUNK", 0xFFFFFFF0u, {}), chunk("data", four)}),
+         true, false, 0, 0, 0},
+        {"a header cut short by the parent's end",
+         join({chunkClaiming("RIFF", 10, text("WAVE")), chunk("data", four)}), true, false, 0, 0,
+         0},
+        {"a header cut short by the file's end",
+         join({chunkClaiming("RIFF", 100, text("WAVE")), text("data")}), true, false, 0, 0, 0},
+        {"a RIFF header without its form type", text("RIFF\x04\0\0\0"), false, false, 0, 0, 0},
+        {"another form only", riff("AVI ", {chunk("data", four)}), false, false, 0, 0, 0},
+        {"an empty file", {}, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RiffFile riffFile;
+        ASSERT_TRUE(riffFile.open(write(c.file).c_str()));
+        RiffChunk wave;
+        ASSERT_EQ(riffFile.descendRiff(wave, riffCode("WAVE")), c.waveFound);
+        if (!c.waveFound) continue;
+        EXPECT_EQ(wave.dataStart, 12u);
+        RiffChunk data;
+        ASSERT_EQ(riffFile.descend(data, riffCode("data"), wave), c.dataFound);
+        if (!c.dataFound) {
+            // The position stayed at the first sub-chunk: the read gets its first bytes.
+            RiffChunk wholeFile;
+            wholeFile.end = c.file.size();
+            char first[4] = {};
+            EXPECT_EQ(riffFile.read(wholeFile, first, sizeof first),
+                      std::min<int64_t>(4, int64_t(c.file.size()) - 12));
+            if (c.file.size() >= 16) {
+                EXPECT_EQ(std::string(first, 4),
+                          std::string(c.file.begin() + 12, c.file.begin() + 16));
+            }
+            continue;
+        }
+        EXPECT_EQ(data.dataStart, c.dataStart);
+        EXPECT_EQ(data.size, c.dataSize);
+        EXPECT_EQ(data.end, c.dataStart + c.dataSize);
+        EXPECT_EQ(riffFile.bytesLeft(data), c.bytesLeft);
+        char read[8] = {};
+        EXPECT_EQ(riffFile.read(data, read, sizeof read), 4);
+        EXPECT_EQ(std::string(read, 4), "abcd");
+        EXPECT_EQ(riffFile.bytesLeft(data), 0u);
+    }
+}
+
+// Names that a file API might read as more than a name: a '+' and a path longer than 127 bytes.
+TEST_F(Riff, FilesOpenByTheirFullNameWhateverItHolds) {
+    const Bytes file = riff("WAVE", {chunk("data", text("ab"))});
+    for (const std::string& name : {std::string("kit+snare.wav"), std::string(200, 'k') + ".wav"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.write(name, file);
+        ASSERT_FALSE(path.empty());
+        RiffFile riffFile;
+        ASSERT_TRUE(riffFile.open(path.c_str()));
+        RiffChunk wave;
+        RiffChunk data;
+        ASSERT_TRUE(riffFile.descendRiff(wave, riffCode("WAVE")));
+        ASSERT_TRUE(riffFile.descend(data, riffCode("data"), wave));
+        EXPECT_EQ(data.size, 2u);
+    }
 }
 
 } // namespace

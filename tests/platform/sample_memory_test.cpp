@@ -31,6 +31,8 @@ TEST(SampleMemory, BlocksOfEverySizeAreWritableToTheirEnd) {
     }
 }
 
+#ifndef _WIN32
+// Linux only: on Windows the file is read through a buffer, and the position is not used.
 TEST(SampleMemory, BlocksForAFileReadStartAtThePositionsOffsetWithinAPage) {
     const uint64_t bytes = (uint64_t{3} << 20) + 10;
     for (uint64_t position :
@@ -51,6 +53,8 @@ TEST(SampleMemory, BlocksForAFileReadStartAtThePositionsOffsetWithinAPage) {
     small[49] = 1;
     releaseSampleBlock(small);
 }
+
+#endif
 
 TEST(SampleMemory, SizesBeyondTheAddressSpaceAreRefused) {
     EXPECT_EQ(allocateSampleBlock(std::numeric_limits<size_t>::max() - 100), nullptr);

@@ -8,7 +8,9 @@
 #include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sqlite3.h>
+#endif
 
 #include <array>
 #include <chrono>
@@ -344,6 +346,7 @@ TEST_F(ProgramSamples, ClosingWhileTheLoaderWorksEndsCleanly) {
 
 } // namespace
 
+#ifndef _WIN32 // a Windows store's lock keeps other stores out, never the reads
 namespace {
 
 // Another program holds the sample store: one switch waits a couple of seconds in all, not
@@ -385,6 +388,7 @@ TEST_F(ProgramSamples, ASwitchAgainstALockedStoreEndsSoonWithOneMessage) {
 }
 
 } // namespace
+#endif
 
 namespace {
 

@@ -2,10 +2,17 @@
 // every text gets an id, no two texts share one, and an equal text stored by all gets one id.
 #include "samples/sample_registry.h"
 #include "tests/support/registry_fixture.h"
+#include "tests/support/temporary_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -69,6 +76,93 @@ class ConcurrentStoreTest : public tbx::testing::RegistryTest {
     }
 };
 
+// The issued ids of one worker, as "id text" lines.
+bool writeIssued(const std::filesystem::path& file, const Issued& issued) {
+    std::ofstream out(file);
+    for (const auto& [text, id] : issued)
+        out << id << ' ' << text << '\n';
+    out.close();
+    return bool(out);
+}
+
+Issued readIssued(const std::filesystem::path& file) {
+    Issued issued;
+    std::ifstream in(file);
+    int32_t id;
+    std::string text;
+    while (in >> id >> text)
+        issued.emplace_back(text, id);
+    return issued;
+}
+
+#ifdef _WIN32
+// On Windows a worker is this test program started again with the worker test alone: it
+// waits for the gate event, stores its texts and writes what it was given.
+constexpr char kWorkerVariable[] = "TBX_STORE_WORKER";
+constexpr char kGateVariable[] = "TBX_STORE_GATE";
+constexpr char kOutputVariable[] = "TBX_STORE_OUTPUT";
+
+TEST(ConcurrentStoreWorker, DISABLED_StoresItsTextsWhenTheGateOpens) {
+    const char* worker = std::getenv(kWorkerVariable);
+    const char* gateName = std::getenv(kGateVariable);
+    const char* output = std::getenv(kOutputVariable);
+    ASSERT_TRUE(worker && gateName && output) << "run only by ProcessesStoringAtOnce";
+    tbx::testing::RecordedMessages log;
+    HANDLE gate = OpenEventA(SYNCHRONIZE, FALSE, gateName);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(WaitForSingleObject(gate, 60000), WAIT_OBJECT_0);
+    CloseHandle(gate);
+    EXPECT_TRUE(writeIssued(output, storeTexts(std::atoi(worker))));
+    EXPECT_TRUE(log.take().empty());
+}
+
+TEST_F(ConcurrentStoreTest, ProcessesStoringAtOnceNeverShareAnId) {
+    constexpr int kProcesses = 6;
+    const std::filesystem::path folder = tbx::testing::makeTemporaryFolder("tbx-stores-");
+    ASSERT_FALSE(folder.empty());
+    const std::string gateName = "Local\\TamborixStoreGate" + std::to_string(GetCurrentProcessId());
+    HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, gateName.c_str());
+    ASSERT_NE(gate, nullptr);
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+
+    std::vector<PROCESS_INFORMATION> children;
+    for (int worker = 0; worker < kProcesses; ++worker) {
+        SetEnvironmentVariableA(kWorkerVariable, std::to_string(worker).c_str());
+        SetEnvironmentVariableA(kGateVariable, gateName.c_str());
+        SetEnvironmentVariableA(kOutputVariable,
+                                (folder / ("issued-" + std::to_string(worker))).string().c_str());
+        std::string command = std::string("\"") + self +
+                              "\" --gtest_also_run_disabled_tests "
+                              "--gtest_filter=ConcurrentStoreWorker.*";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &child));
+        CloseHandle(child.hThread);
+        children.push_back(child);
+    }
+    for (const char* name : {kWorkerVariable, kGateVariable, kOutputVariable})
+        SetEnvironmentVariableA(name, nullptr);
+    SetEvent(gate); // opens the gate for all at once
+
+    std::vector<Issued> issued(kProcesses);
+    for (int worker = 0; worker < kProcesses; ++worker) {
+        ASSERT_EQ(WaitForSingleObject(children[worker].hProcess, 120000), WAIT_OBJECT_0);
+        DWORD status = 1;
+        GetExitCodeProcess(children[worker].hProcess, &status);
+        CloseHandle(children[worker].hProcess);
+        EXPECT_EQ(status, 0u) << "worker " << worker;
+        issued[worker] = readIssued(folder / ("issued-" + std::to_string(worker)));
+        EXPECT_EQ(issued[worker].size(), std::size_t(kTextsEach + 1)) << "worker " << worker;
+    }
+    CloseHandle(gate);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    expectOneIdPerText(kProcesses, issued);
+}
+#else
 TEST_F(ConcurrentStoreTest, ProcessesStoringAtOnceNeverShareAnId) {
     constexpr int kProcesses = 6;
     int gate[2];
@@ -82,12 +176,9 @@ TEST_F(ConcurrentStoreTest, ProcessesStoringAtOnceNeverShareAnId) {
             ::close(gate[1]);
             char ignored;
             [[maybe_unused]] ssize_t got = ::read(gate[0], &ignored, 1);
-            const Issued issued = storeTexts(worker);
-            std::ofstream out(dataHome.path() / ("issued-" + std::to_string(worker)));
-            for (const auto& [text, id] : issued)
-                out << id << ' ' << text << '\n';
-            out.close();
-            ::_exit(messages.take().empty() && out ? 0 : 1);
+            const bool written = writeIssued(
+                dataHome.path() / ("issued-" + std::to_string(worker)), storeTexts(worker));
+            ::_exit(messages.take().empty() && written ? 0 : 1);
         }
         children.push_back(pid);
     }
@@ -99,15 +190,12 @@ TEST_F(ConcurrentStoreTest, ProcessesStoringAtOnceNeverShareAnId) {
         int status = 0;
         ASSERT_EQ(::waitpid(children[worker], &status, 0), children[worker]);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << worker;
-        std::ifstream in(dataHome.path() / ("issued-" + std::to_string(worker)));
-        int32_t id;
-        std::string text;
-        while (in >> id >> text)
-            issued[worker].emplace_back(text, id);
+        issued[worker] = readIssued(dataHome.path() / ("issued-" + std::to_string(worker)));
         EXPECT_EQ(issued[worker].size(), std::size_t(kTextsEach + 1)) << "worker " << worker;
     }
     expectOneIdPerText(kProcesses, issued);
 }
+#endif
 
 TEST_F(ConcurrentStoreTest, ThreadsStoringAtOnceNeverShareAnId) {
     constexpr int kThreads = 4;

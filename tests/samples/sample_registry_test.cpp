@@ -4,9 +4,10 @@
 #include "samples/sample_registry.h"
 #include "tests/support/registry_fixture.h"
 
+#ifndef _WIN32
 #include <sqlite3.h>
-
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,13 +61,13 @@ TEST_F(SampleRegistryTest, ANewPathGetsTheLargestSampleIdSeenPlusOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.present));
-        std::filesystem::remove(databasePath());
+        emptyRegistry();
         putValues(c.present);
 
         EXPECT_EQ(storeSamplePath("/new.wav"), c.expected);
         Values after = c.present;
         after.emplace_back("f" + std::to_string(c.expected), "/new.wav");
-        EXPECT_EQ(valuesOf(), after);
+        EXPECT_EQ(sortedValuesOf(), sorted(after));
         EXPECT_EQ(messages.take(), Messages{});
     }
 }
@@ -74,7 +75,7 @@ TEST_F(SampleRegistryTest, ANewPathGetsTheLargestSampleIdSeenPlusOne) {
 TEST_F(SampleRegistryTest, WhenNoIdIsLeftTheStoreFailsWithoutWriting) {
     for (const char* taken : {"f2147483647", "f99999999999999999999999"}) {
         SCOPED_TRACE(taken);
-        std::filesystem::remove(databasePath());
+        emptyRegistry();
         putValues({{taken, "/a.wav"}});
         EXPECT_EQ(storeSamplePath("/new.wav"), -1);
         EXPECT_EQ(valuesOf(), (Values{{taken, "/a.wav"}}));
@@ -109,19 +110,31 @@ TEST_F(SampleRegistryTest, AnEqualTextKeepsItsIdAndOnlyAByteForByteEqualOne) {
     EXPECT_EQ(messages.take(), Messages{});
 }
 
-TEST_F(SampleRegistryTest, TheFirstEqualValueInEnumerationOrderGivesTheId) {
+// Windows enumerates a key's values in its own order (wine by name), not in the order they
+// were written: the answers must not depend on it.
+class EnumerationOrder : public SampleRegistryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnumerationOrder, AnEqualTextGivesItsSmallestIdWhateverTheOrder) {
     const std::string longData(512, 'a');
-    putValues({
+    const Values values = {
         {"F3", "/kick.wav"},                        // not a sample value
         {"f8" + std::string(70, ' '), "/kick.wav"}, // name too long to read
         {"f9", longData},                           // data too long to read: never equal
         {"f5", "/kick.wav"},
+        {"f10", "/snare.wav"},
         {"f 2", "/kick.wav"},
-    });
-    EXPECT_EQ(storeSamplePath("/kick.wav"), 5);
-    EXPECT_EQ(storeSamplePath(longData), 10);
+        {"f12", "/kick.wav"},
+    };
+    const bool reversed = GetParam();
+    putValues(reversed ? Values(values.rbegin(), values.rend()) : values);
+    EXPECT_EQ(storeSamplePath("/kick.wav"), 2);
+    EXPECT_EQ(storeSamplePath("/snare.wav"), 10);
+    EXPECT_EQ(storeSamplePath(longData), 13);
     EXPECT_EQ(messages.take(), Messages{});
 }
+
+INSTANTIATE_TEST_SUITE_P(WrittenInEitherOrder, EnumerationOrder, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Reversed" : "Forward"; });
 
 TEST_F(SampleRegistryTest, LookupsGiveTheStoredTextOrTheEmptyTextAndTheirMessage) {
     const std::string longest(511, 'p'); // 512 bytes with its terminator
@@ -168,6 +181,12 @@ TEST_F(SampleRegistryTest, LookupsGiveTheStoredTextOrTheEmptyTextAndTheirMessage
 // A registry that cannot be used behaves as a key that cannot be opened, and nothing is written.
 TEST_F(SampleRegistryTest, AKeyThatCannotBeOpenedShowsItsMessagesAndGivesTheFailureValues) {
     enum class Setup { kNoDatabase, kKeyMissing, kNotADatabase, kFolderInItsPlace };
+#ifdef _WIN32
+    // The Windows registry itself is always there; only the key can be missing.
+    for (Setup setup : {Setup::kKeyMissing}) {
+        SCOPED_TRACE(int(setup));
+        putValues({{"f1", "/a.wav"}}, "HKEY_CURRENT_USER\\Software\\TamborixTestOther");
+#else
     for (Setup setup :
          {Setup::kNoDatabase, Setup::kKeyMissing, Setup::kNotADatabase, Setup::kFolderInItsPlace}) {
         SCOPED_TRACE(int(setup));
@@ -179,6 +198,7 @@ TEST_F(SampleRegistryTest, AKeyThatCannotBeOpenedShowsItsMessagesAndGivesTheFail
         case Setup::kNotADatabase: std::ofstream(databasePath()) << std::string(4096, 'x'); break;
         case Setup::kFolderInItsPlace: std::filesystem::create_directory(databasePath()); break;
         }
+#endif
 
         EXPECT_EQ(lookupSamplePath(1), "");
         EXPECT_EQ(messages.take(), (Messages{{"FATAL ERROR", "Could not load sample"},
@@ -224,6 +244,7 @@ TEST_F(SampleRegistryTest, StartUpCreatesTheKeyOnceAndKeepsWhatIsThere) {
     EXPECT_EQ(messages.take(), Messages{});
 }
 
+#ifndef _WIN32
 // A database the user may not write: stores fail as on a key that cannot be opened, instead
 // of handing out ids that were never written. Root writes any file, so as root the test runs
 // in a child that has given up root.
@@ -306,10 +327,6 @@ TEST_F(SampleRegistryTest, TheDatabaseHasItsDocumentedLayoutAndEditsWithSqliteAr
     EXPECT_EQ(storeSamplePath("/new/kits/kick.wav"), 1);
     EXPECT_EQ(messages.take(), Messages{});
 }
-
-} // namespace
-
-namespace {
 
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -405,5 +422,7 @@ TEST_F(SampleRegistryTest, AFailedStoreAnswersNoIdAndWritesNothing) {
         EXPECT_EQ(messages.take(), Messages{});
     }
 }
+
+#endif
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "tests/support/wav_bytes.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +33,16 @@ std::vector<int16_t> slotValues(const tbx::SampleSlot& slot) {
     return std::vector<int16_t>(slot.sampleData, slot.sampleData + slot.sampleCount);
 }
 
+// Files and other handles the process holds open.
 size_t openFileCount() {
+#ifdef _WIN32
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return handles;
+#else
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                                              std::filesystem::directory_iterator{}));
+#endif
 }
 
 class WavReader : public ::testing::Test {
@@ -299,6 +310,7 @@ TEST_F(WavReader, DataClaimingFourGigabytesOfASmallFileEndsInAMessageNotACrash) 
     }
 }
 
+#ifndef _WIN32 // the multimedia file functions count in 32-bit offsets: no file past 2 GiB opens
 // A real 8-bit file of more values than a voice's position can count (sparse, so cheap):
 // refused as a block that cannot be had, before anything is allocated.
 TEST_F(WavReader, AnEightBitFileOfMoreThanTwoGigavaluesIsSampleMemoryFull) {
@@ -320,6 +332,7 @@ TEST_F(WavReader, AnEightBitFileOfMoreThanTwoGigavaluesIsSampleMemoryFull) {
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0].text, "Sample memory full:\n" + path);
 }
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUnderAddressSanitizer = true;
@@ -327,6 +340,7 @@ constexpr bool kUnderAddressSanitizer = true;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+#ifndef _WIN32 // the address space is capped with setrlimit
 // In a child process with its address space capped, so the block really cannot be had.
 TEST_F(WavReader, BlockThatCannotBeAllocatedIsSampleMemoryFull) {
     if (kUnderAddressSanitizer)
@@ -357,5 +371,6 @@ TEST_F(WavReader, BlockThatCannotBeAllocatedIsSampleMemoryFull) {
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 } // namespace

@@ -8,9 +8,8 @@
 #include "shell/tamborix_synth.h"
 #include "tests/support/quiet_host.h"
 #include "tests/support/registry_fixture.h"
+#include "tests/support/store_held_elsewhere.h"
 #include "tests/support/wav_bytes.h"
-
-#include <sqlite3.h>
 
 #include <fstream>
 
@@ -88,12 +87,15 @@ TEST_F(EditorLoad, AFailedStoreSetsNoIdAndTheChannelStillPlays) {
     // A channel with a label: only the path is stored.
     synth->setParameter(paramIndex(kParamLabelId, 0), 1.0f);
     // Another program holds the store: the path cannot be written.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(databasePath().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    load(path);
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    {
+#ifdef _WIN32
+        tbx::testing::StoreHeldElsewhere other(tbx::testing::kTamborixKey);
+#else
+        tbx::testing::StoreHeldElsewhere other(databasePath());
+#endif
+        ASSERT_TRUE(other.holds());
+        load(path);
+    }
     EXPECT_FALSE(messages.take().empty()); // the store told the user
     SampleSlot& slot = synth->slots[0];
     EXPECT_EQ(synth->getParameter(paramIndex(kParamSampleId, 0)), -1.0f);

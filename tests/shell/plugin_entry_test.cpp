@@ -1,10 +1,15 @@
-#include "tests/support/data_home.h"
 #include "tests/support/standard_error.h"
 #include "tests/support/tamborix_host.h"
+#include "tools/vsthost/shared_library.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "tests/support/data_home.h"
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +21,6 @@
 using tbx::host::HostCall;
 using tbx::host::HostOptions;
 using tbx::testing::captureStandardError;
-using tbx::testing::DataHome;
 using tbx::testing::newTamborix;
 
 namespace {
@@ -35,11 +39,12 @@ TEST(PluginEntry, HostTooOldGetsNoInstanceAndNothingIsBuilt) {
 
 // Ardour looks up main first, JUCE hosts VSTPluginMain: both are the one entry point.
 TEST(PluginEntry, BothEntrySymbolsBuildAnInstance) {
-    void* library = ::dlopen(TBX_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << ::dlerror();
-    void* mainSymbol = ::dlsym(library, "main");
+    std::string error;
+    void* library = tbx::host::loadSharedLibrary(TBX_PLUGIN_PATH, &error);
+    ASSERT_NE(library, nullptr) << error;
+    void* mainSymbol = tbx::host::findExport(library, "main");
     ASSERT_NE(mainSymbol, nullptr);
-    EXPECT_EQ(mainSymbol, ::dlsym(library, "VSTPluginMain"));
+    EXPECT_EQ(mainSymbol, tbx::host::findExport(library, "VSTPluginMain"));
     auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(mainSymbol);
     AEffect* effect = entry([](AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
         return intptr_t{opcode == audioMasterVersion ? 2400 : 0};
@@ -47,7 +52,7 @@ TEST(PluginEntry, BothEntrySymbolsBuildAnInstance) {
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->magic, kEffectMagic);
     EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
-    ::dlclose(library);
+    tbx::host::unloadSharedLibrary(library);
 }
 
 TEST(PluginEntry, HostAnsweringVersionTwoIsServed) {
@@ -129,11 +134,25 @@ TEST(PluginEntry, ProgramChangeOutsideTheBankIsIgnored) {
 
 namespace {
 
+#ifdef _WIN32
+TEST(PluginEntry, ConstructionCreatesTheRegistryKeySilently) {
+    const char* key = "Software\\Korvane\\Tamborix";
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, key);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    std::unique_ptr<tbx::host::PluginInstance> plugin;
+    const std::string shown = captureStandardError([&] { plugin = newTamborix(); });
+    ASSERT_NE(plugin->effect(), nullptr);
+    EXPECT_EQ(shown, "");
+    HKEY made = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &made), ERROR_SUCCESS);
+    if (made != nullptr) RegCloseKey(made);
+}
+#else
 TEST(PluginEntry, ConstructionCreatesTheRegistryKeySilently) {
     const auto home =
         std::filesystem::temp_directory_path() / ("tbx-home-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
-    DataHome data(home);
+    tbx::testing::DataHome data(home);
     std::unique_ptr<tbx::host::PluginInstance> plugin;
     const std::string shown = captureStandardError([&] { plugin = newTamborix(); });
     ASSERT_NE(plugin->effect(), nullptr);
@@ -147,7 +166,7 @@ TEST(PluginEntry, UnusableRegistryIsReportedOncePerInstanceAndTheInstanceStillWo
     const auto blocker =
         std::filesystem::temp_directory_path() / ("tbx-blocker-" + std::to_string(::getpid()));
     { std::ofstream(blocker) << "not a folder"; }
-    DataHome data(blocker);
+    tbx::testing::DataHome data(blocker);
     std::unique_ptr<tbx::host::PluginInstance> first, second;
     const std::string shown = captureStandardError([&] {
         first = newTamborix();
@@ -162,5 +181,6 @@ TEST(PluginEntry, UnusableRegistryIsReportedOncePerInstanceAndTheInstanceStillWo
     first->setParameter(100, 2.0f);
     EXPECT_EQ(first->getParameter(100), 2.0f);
 }
+#endif
 
 } // namespace

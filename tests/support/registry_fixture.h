@@ -1,14 +1,28 @@
-// A registry of its own for each test: XDG_DATA_HOME in a fresh temporary folder, and the
-// message boxes recorded instead of shown.
+// A registry of its own for each test, and the message boxes recorded instead of shown. On
+// Linux XDG_DATA_HOME points into a fresh temporary folder; on Windows the product's key is
+// deleted before and after each test (in wine's own registry, whose user is an administrator),
+// and the temporary folder serves the tests' files only.
 #pragma once
 
 #include "platform/dialogs/message_box.h"
 #include "platform/registry/registry_key.h"
+#include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#ifdef _WIN32
+// Many tests include this: keep windows.h from defining min, max and the rarely used rest.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -35,11 +49,16 @@ class ScopedEnvironment {
 
   private:
     void set(const char* value) {
+#ifdef _WIN32
+        // The empty value removes the variable.
+        ::_putenv_s(name_.c_str(), value != nullptr ? value : "");
+#else
         if (value != nullptr) {
             ::setenv(name_.c_str(), value, 1);
         } else {
             ::unsetenv(name_.c_str());
         }
+#endif
     }
     std::string name_;
     std::optional<std::string> old_;
@@ -47,11 +66,8 @@ class ScopedEnvironment {
 
 class TemporaryFolder {
   public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tamborix-registry-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-        path_ = pattern;
+    TemporaryFolder() : path_(makeTemporaryFolder("tamborix-registry-")) {
+        if (path_.empty()) ADD_FAILURE() << "no temporary folder";
     }
     ~TemporaryFolder() {
         std::error_code ignored;
@@ -96,9 +112,56 @@ class RecordedMessages {
 
 using Values = std::vector<std::pair<std::string, std::string>>; // name, data in order
 
+#ifdef _WIN32
+// A key of the Windows registry deleted, with everything under it, as the object is made and
+// as it goes.
+class ScopedRegistryTree {
+  public:
+    ScopedRegistryTree(HKEY root, std::string subkey) : root_(root), subkey_(std::move(subkey)) {
+        remove();
+    }
+    ~ScopedRegistryTree() { remove(); }
+
+    ScopedRegistryTree(const ScopedRegistryTree&) = delete;
+    ScopedRegistryTree& operator=(const ScopedRegistryTree&) = delete;
+
+  private:
+    void remove() const {
+        const LSTATUS result = ::RegDeleteTreeA(root_, subkey_.c_str());
+        if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND)
+            ADD_FAILURE() << "cannot delete " << subkey_ << ": error " << result;
+    }
+    HKEY root_;
+    std::string subkey_;
+};
+
+// A key of the running test's own, never the product's: Software\\TamborixTest\\<test name>
+// under HKEY_CURRENT_USER, gone before and after the test.
+class OwnTestKey {
+  public:
+    OwnTestKey()
+        : subkey_(std::string("Software\\TamborixTest\\") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
+    std::string path() const { return "HKEY_CURRENT_USER\\" + subkey_; }
+    HKEY open() const {
+        HKEY key = nullptr;
+        return ::RegOpenKeyExA(HKEY_CURRENT_USER, subkey_.c_str(), 0, KEY_ALL_ACCESS, &key) ==
+                       ERROR_SUCCESS
+                   ? key
+                   : nullptr;
+    }
+
+  private:
+    std::string subkey_;
+    ScopedRegistryTree tree_{HKEY_CURRENT_USER, subkey_};
+};
+#endif
+
 // Base of the registry tests: a fresh data folder and recorded messages.
 class RegistryTest : public ::testing::Test {
   protected:
+    // Linux only: the SQLite file; on Windows a path where no file is.
     std::filesystem::path databasePath() const {
         return dataHome.path() / "tamborix" / "registry.sqlite3";
     }
@@ -125,6 +188,28 @@ class RegistryTest : public ::testing::Test {
         return values;
     }
 
+    // The same values in name order: how to compare where the registry's own order differs
+    // (the Windows registry lists values by name, SQLite in the order they were written).
+    static Values sorted(Values values) {
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+    static std::optional<Values> sortedValuesOf(const char* keyPath = kTamborixKey) {
+        std::optional<Values> values = valuesOf(keyPath);
+        if (values) *values = sorted(std::move(*values));
+        return values;
+    }
+
+    // Starts the test's registry afresh: no key, no value.
+    void emptyRegistry() const {
+#ifdef _WIN32
+        ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix");
+        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix");
+#else
+        std::filesystem::remove(databasePath());
+#endif
+    }
+
     // 400 values of 200-odd bytes: enough pages that damage can spare the schema's.
     static Values manyLongValues() {
         Values values;
@@ -134,8 +219,12 @@ class RegistryTest : public ::testing::Test {
     }
 
     // Everything past the schema's and the keys' pages overwritten: the key still opens, but
-    // its values cannot all be read.
+    // its values cannot all be read. Linux only: nothing damages the Windows registry so.
     void damageValues() const {
+#ifdef _WIN32
+        ADD_FAILURE() << "the Windows registry cannot be damaged by a test";
+        return;
+#endif
         std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
         file.seekg(0, std::ios::end);
         const std::streamoff size = file.tellg();
@@ -145,8 +234,11 @@ class RegistryTest : public ::testing::Test {
         file << std::string(std::size_t(size - firstDamaged), '\xff');
     }
 
+#ifdef _WIN32
+    ScopedRegistryTree productKey{HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix"};
+#endif
     TemporaryFolder dataHome;
-    ScopedEnvironment dataHomeVariable{"XDG_DATA_HOME", dataHome.path().c_str()};
+    ScopedEnvironment dataHomeVariable{"XDG_DATA_HOME", dataHome.path().string().c_str()};
     RecordedMessages messages;
 };
 

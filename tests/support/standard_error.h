@@ -1,9 +1,17 @@
 // What the plug-in writes to standard error, for messages shown without a desktop.
 #pragma once
 
+#include "tests/support/temporary_folder.h"
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +23,7 @@ inline std::string textOfFile(int file) {
     std::string text;
     char buffer[512];
     ::lseek(file, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(file, buffer, sizeof buffer)) > 0;)
+    for (int n; (n = static_cast<int>(::read(file, buffer, sizeof buffer))) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     return text;
 }
@@ -26,10 +34,15 @@ inline std::string textOfFile(int file) {
 template <typename Body>
 std::string captureStandardError(Body body, const std::string& awaited = {}) {
     std::fflush(stderr);
-    char path[] = "/tmp/tbx-stderr-XXXXXX";
-    const int file = ::mkstemp(path);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(file, STDERR_FILENO);
+    const std::string folder = makeTemporaryFolder("tbx-stderr-");
+    const std::string path = folder + "/stderr";
+#ifdef _WIN32
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_BINARY, 0600);
+#else
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+#endif
+    const int saved = ::dup(2);
+    ::dup2(file, 2);
     body();
     std::fflush(stderr);
     if (!awaited.empty()) {
@@ -39,11 +52,12 @@ std::string captureStandardError(Body body, const std::string& awaited = {}) {
              text = textOfFile(file))
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ::dup2(saved, STDERR_FILENO);
+    ::dup2(saved, 2);
     ::close(saved);
     std::string text = textOfFile(file);
     ::close(file);
-    ::unlink(path);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return text;
 }
 

@@ -2,6 +2,8 @@
 // scratch folder to put them in.
 #pragma once
 
+#include "tests/support/temporary_folder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,10 +84,7 @@ inline Bytes wav8(uint16_t channels, const Bytes& values) {
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tbx-wav-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
+    ScratchFolder() : path_(makeTemporaryFolder("tbx-wav-")) {}
     ~ScratchFolder() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);

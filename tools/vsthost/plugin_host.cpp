@@ -1,6 +1,6 @@
 #include "tools/vsthost/plugin_host.h"
 
-#include <dlfcn.h>
+#include "tools/vsthost/shared_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,17 +14,14 @@ thread_local PluginInstance* instanceBeingBuilt = nullptr;
 } // namespace
 
 std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std::string* error) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        if (error != nullptr) *error = dlerror();
-        return nullptr;
-    }
+    void* handle = loadSharedLibrary(path, error);
+    if (handle == nullptr) return nullptr;
     // Hosts differ in which name they look up first; accept either.
-    void* symbol = dlsym(handle, "VSTPluginMain");
-    if (symbol == nullptr) symbol = dlsym(handle, "main");
+    void* symbol = findExport(handle, "VSTPluginMain");
+    if (symbol == nullptr) symbol = findExport(handle, "main");
     if (symbol == nullptr) {
         if (error != nullptr) *error = path + ": no VSTPluginMain or main entry point";
-        dlclose(handle);
+        unloadSharedLibrary(handle);
         return nullptr;
     }
     auto entry = reinterpret_cast<PluginEntry>(symbol);
@@ -39,7 +36,7 @@ PluginLibrary::PluginLibrary(void* handle, PluginEntry entry, std::string path)
     : handle_(handle), entry_(entry), path_(std::move(path)) {}
 
 PluginLibrary::~PluginLibrary() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ != nullptr) unloadSharedLibrary(handle_);
 }
 
 PluginInstance::PluginInstance(std::shared_ptr<PluginLibrary> library, HostOptions options)

@@ -1,0 +1,42 @@
+// The system's open-file dialog on Windows. It is modal and waits for a user, so only what
+// happens without showing it is tested: requests it refuses, and polls without a dialog.
+#include "platform/dialogs/file_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using tbx::platform::createSystemFileChooser;
+using tbx::platform::FileRequest;
+using Status = tbx::platform::FileChooser::Status;
+
+TEST(FileChooserWin32, WithoutADialogStartedEveryPollHasFailed) {
+    auto chooser = createSystemFileChooser();
+    std::string path = "untouched";
+    EXPECT_FALSE(chooser->isRunning());
+    EXPECT_EQ(chooser->poll(&path), Status::kFailed);
+    EXPECT_EQ(chooser->poll(nullptr), Status::kFailed);
+    chooser->cancel();
+    EXPECT_EQ(path, "untouched");
+}
+
+// The filter, name and pattern with their terminators, must fit the dialog's 32 bytes.
+TEST(FileChooserWin32, AFilterThatDoesNotFitIsRefusedBeforeAnyDialog) {
+    const FileRequest refused[] = {
+        {"Select Sample", std::string(20, 'n'), "*.wavxxxxx", 319}, // 33 bytes
+        {"Select Sample", "", std::string(30, 'p'), 319},           // 33 bytes
+        {"Select Sample", std::string("WAV\0x", 5), "*.wav", 319},  // a zero of its own
+        {"Select Sample", "WAV Samples", std::string("*.wav\0", 6), 319},
+    };
+    for (const FileRequest& request : refused) {
+        SCOPED_TRACE(request.filterName + " " + request.pattern);
+        auto chooser = createSystemFileChooser();
+        EXPECT_FALSE(chooser->start(request));
+        EXPECT_FALSE(chooser->isRunning());
+        EXPECT_EQ(chooser->poll(nullptr), Status::kFailed);
+    }
+}
+
+} // namespace
