@@ -86,7 +86,8 @@ class Guarded {
         GetSystemInfo(&system);
         page_ = system.dwPageSize;
         size_ = (bytes + page_ - 1) / page_ * page_;
-        void* at = VirtualAlloc(nullptr, size_ + 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+        void* at =
+            VirtualAlloc(nullptr, size_ + 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
         if (at == nullptr) return;
         base_ = static_cast<unsigned char*>(at);
         DWORD old = 0;

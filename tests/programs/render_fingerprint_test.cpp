@@ -65,12 +65,12 @@ TEST(RenderFingerprint, AGrooveOfEveryKindOfChannelGivesThePinnedValues) {
             path = folder.write("hit" + std::to_string(c) + ".wav", wav16(channels, values));
         }
         ASSERT_FALSE(path.empty());
-        plugin->setParameter(c, 0.15f + 0.1f * c);                   // volume
-        plugin->setParameter(48 + c, c / 7.0f);                       // pan
-        plugin->setParameter(96 + c, static_cast<float>(c % 3));      // mute group
-        plugin->setParameter(144 + c, static_cast<float>(c % 4));     // output pair
-        plugin->setParameter(192 + c, static_cast<float>(36 + c));    // forward root
-        plugin->setParameter(240 + c, static_cast<float>(48 + c));    // reverse root
+        plugin->setParameter(c, 0.15f + 0.1f * c);                 // volume
+        plugin->setParameter(48 + c, c / 7.0f);                    // pan
+        plugin->setParameter(96 + c, static_cast<float>(c % 3));   // mute group
+        plugin->setParameter(144 + c, static_cast<float>(c % 4));  // output pair
+        plugin->setParameter(192 + c, static_cast<float>(36 + c)); // forward root
+        plugin->setParameter(240 + c, static_cast<float>(48 + c)); // reverse root
         plugin->setParameter(288 + c, static_cast<float>(tbx::storeSamplePath(path)));
     }
     plugin->dispatch(effSetProgram, 0, 0); // every sample loaded now
@@ -87,9 +87,8 @@ TEST(RenderFingerprint, AGrooveOfEveryKindOfChannelGivesThePinnedValues) {
             events.push_back(midiEvent(numbers.below(frames), 0x90, static_cast<uint8_t>(note),
                                        static_cast<uint8_t>(1 + numbers.below(127))));
         }
-        std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
-            return a.deltaFrames < b.deltaFrames;
-        });
+        std::sort(events.begin(), events.end(),
+                  [](const auto& a, const auto& b) { return a.deltaFrames < b.deltaFrames; });
         plugin->sendEvents(events);
         AudioBuffers out(8, frames, -9.0f);
         plugin->processReplacing(out.data(), frames);

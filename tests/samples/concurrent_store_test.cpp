@@ -176,8 +176,8 @@ TEST_F(ConcurrentStoreTest, ProcessesStoringAtOnceNeverShareAnId) {
             ::close(gate[1]);
             char ignored;
             [[maybe_unused]] ssize_t got = ::read(gate[0], &ignored, 1);
-            const bool written = writeIssued(
-                dataHome.path() / ("issued-" + std::to_string(worker)), storeTexts(worker));
+            const bool written = writeIssued(dataHome.path() / ("issued-" + std::to_string(worker)),
+                                             storeTexts(worker));
             ::_exit(messages.take().empty() && written ? 0 : 1);
         }
         children.push_back(pid);

@@ -17,7 +17,8 @@ inline std::string makeTemporaryFolder(const std::string& prefix) {
     std::mt19937_64 random(std::random_device{}() ^
                            std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path folder = base / (prefix + std::to_string(random() % 1000000000));
+        const std::filesystem::path folder =
+            base / (prefix + std::to_string(random() % 1000000000));
         if (std::filesystem::create_directory(folder, error)) return folder.generic_string();
     }
     return {};
