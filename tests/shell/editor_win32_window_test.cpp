@@ -13,6 +13,8 @@
 namespace {
 
 using namespace tbx;
+using tbx::testing::callCount;
+using tbx::testing::lastAutomated;
 
 constexpr int kWidth = 630, kHeight = 300;
 constexpr int32_t kMuteGroupOfChannel1 = 96;
@@ -78,18 +80,6 @@ struct EditorWin32Window : tbx::test::Win32WindowTest {
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_TRUE(showsSmallButton(shown, 548, 16 + 18 * i, false)) << "m" << i + 1;
     }
-    std::optional<float> automated(int32_t index) const {
-        std::optional<float> value;
-        for (const host::HostCall& call : plugin->calls())
-            if (call.opcode == audioMasterAutomate && call.index == index) value = call.opt;
-        return value;
-    }
-    int count(int32_t opcode, int32_t index) const {
-        int n = 0;
-        for (const host::HostCall& call : plugin->calls())
-            n += call.opcode == opcode && call.index == index;
-        return n;
-    }
 
     std::unique_ptr<host::PluginInstance> plugin;
 };
@@ -113,11 +103,11 @@ TEST_F(EditorWin32Window, ShowsThePanelAndAClickOnM2AutomatesTheChannelsMuteGrou
     PostMessageW(editor, WM_LBUTTONUP, 0, MAKELPARAM(558, 41));
     ASSERT_TRUE(tbx::test::runHostUntil([&] {
         plugin->dispatch(effEditIdle);
-        return automated(kMuteGroupOfChannel1).has_value();
+        return lastAutomated(*plugin, kMuteGroupOfChannel1).has_value();
     }));
-    EXPECT_EQ(automated(kMuteGroupOfChannel1), 2.0f);
-    EXPECT_EQ(count(audioMasterBeginEdit, kMuteGroupOfChannel1), 1);
-    EXPECT_EQ(count(audioMasterEndEdit, kMuteGroupOfChannel1), 1);
+    EXPECT_EQ(lastAutomated(*plugin, kMuteGroupOfChannel1), 2.0f);
+    EXPECT_EQ(callCount(*plugin, audioMasterBeginEdit, kMuteGroupOfChannel1), 1);
+    EXPECT_EQ(callCount(*plugin, audioMasterEndEdit, kMuteGroupOfChannel1), 1);
     idle();
     const PixelBuffer shown = tbx::test::grab(editor);
     EXPECT_TRUE(showsSmallButton(shown, 548, 34, true));

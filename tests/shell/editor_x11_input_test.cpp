@@ -15,6 +15,8 @@
 namespace {
 
 using namespace tbx;
+using tbx::testing::callCount;
+using tbx::testing::lastAutomated;
 
 struct EditorInput : tbx::test::XvfbTest {
     void SetUp() override {
@@ -66,19 +68,6 @@ struct EditorInput : tbx::test::XvfbTest {
         XTestFakeKeyEvent(display(), code, False, CurrentTime);
         XSync(display(), False);
     }
-    // The last value the plug-in automated for index, if it did.
-    std::optional<float> automated(int32_t index) const {
-        std::optional<float> value;
-        for (const host::HostCall& call : plugin->calls())
-            if (call.opcode == audioMasterAutomate && call.index == index) value = call.opt;
-        return value;
-    }
-    int count(int32_t opcode, int32_t index) const {
-        int n = 0;
-        for (const host::HostCall& call : plugin->calls())
-            n += call.opcode == opcode && call.index == index;
-        return n;
-    }
 
     std::unique_ptr<host::PluginInstance> plugin;
     Window host = 0;
@@ -89,10 +78,10 @@ TEST_F(EditorInput, AUserSelectsAChannelSetsItsControlsAndNamesIt) {
     // Select channel 6 on its lamp, then light m2.
     click(40 + 56 * c + 14, 20);
     click(558, 41);
-    ASSERT_TRUE(idleUntil([&] { return automated(96 + c).has_value(); }));
-    EXPECT_EQ(automated(96 + c), 2.0f);
-    EXPECT_EQ(count(audioMasterBeginEdit, 96 + c), 1);
-    EXPECT_EQ(count(audioMasterEndEdit, 96 + c), 1);
+    ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 96 + c).has_value(); }));
+    EXPECT_EQ(lastAutomated(*plugin, 96 + c), 2.0f);
+    EXPECT_EQ(callCount(*plugin, audioMasterBeginEdit, 96 + c), 1);
+    EXPECT_EQ(callCount(*plugin, audioMasterEndEdit, 96 + c), 1);
 
     // Drag the fader's handle from the top halfway down: a volume of 0.125.
     moveTo(520, 43);
@@ -100,16 +89,16 @@ TEST_F(EditorInput, AUserSelectsAChannelSetsItsControlsAndNamesIt) {
     moveTo(520, 70);
     moveTo(520, 97);
     button(false);
-    ASSERT_TRUE(idleUntil([&] { return count(audioMasterEndEdit, c) == 1; }));
-    EXPECT_FLOAT_EQ(*automated(c), 0.125f);
-    EXPECT_EQ(count(audioMasterBeginEdit, c), 1);
+    ASSERT_TRUE(idleUntil([&] { return callCount(*plugin, audioMasterEndEdit, c) == 1; }));
+    EXPECT_FLOAT_EQ(*lastAutomated(*plugin, c), 0.125f);
+    EXPECT_EQ(callCount(*plugin, audioMasterBeginEdit, c), 1);
 
     // The forward root: open the keyboard on its display, pick the first C.
     click(573, 78);
     ASSERT_TRUE(idleUntil([] { return true; }));
     click(180 + 4, 70 + 4);
-    ASSERT_TRUE(idleUntil([&] { return automated(192 + c).has_value(); }));
-    EXPECT_EQ(automated(192 + c), 0.0f);
+    ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 192 + c).has_value(); }));
+    EXPECT_EQ(lastAutomated(*plugin, 192 + c), 0.0f);
 
     // A name: into the field, over "<empty>", with the keyboard given to the window.
     click(29 + 56 * c + 25, 40);
@@ -121,9 +110,9 @@ TEST_F(EditorInput, AUserSelectsAChannelSetsItsControlsAndNamesIt) {
     for (KeySym letter : {XK_h, XK_a, XK_t})
         key(letter);
     key(XK_Return);
-    ASSERT_TRUE(idleUntil([&] { return automated(336 + c).has_value(); }));
+    ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 336 + c).has_value(); }));
     // The id stands for the typed text in the registry all instances share.
-    EXPECT_EQ(lookupSampleLabel(static_cast<int32_t>(*automated(336 + c))), "hat");
+    EXPECT_EQ(lookupSampleLabel(static_cast<int32_t>(*lastAutomated(*plugin, 336 + c))), "hat");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tbx::testing {
@@ -26,6 +27,22 @@ inline std::unique_ptr<host::PluginInstance> newTamborix(host::HostOptions optio
     auto library = tamborixLibrary();
     if (!library) return nullptr;
     return std::make_unique<host::PluginInstance>(library, options);
+}
+
+// The last value the plug-in automated for a parameter, if it did.
+inline std::optional<float> lastAutomated(const host::PluginInstance& plugin, int32_t index) {
+    std::optional<float> value;
+    for (const host::HostCall& call : plugin.calls())
+        if (call.opcode == audioMasterAutomate && call.index == index) value = call.opt;
+    return value;
+}
+
+// How often the plug-in called the host with an opcode for a parameter.
+inline int callCount(const host::PluginInstance& plugin, int32_t opcode, int32_t index) {
+    int n = 0;
+    for (const host::HostCall& call : plugin.calls())
+        n += call.opcode == opcode && call.index == index;
+    return n;
 }
 
 // A test with a fresh instance of its own, checked before the test begins.
