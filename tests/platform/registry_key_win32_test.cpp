@@ -1,6 +1,7 @@
 // The registry layer on the Windows registry: the store's lock across threads and processes,
 // the registry's limits, values other programs wrote, the paths it takes.
 #include "tests/support/registry_fixture.h"
+#include "tests/support/this_program_again_win32.h"
 
 #include <sddl.h>
 
@@ -99,22 +100,9 @@ class Holder {
             "Local\\TamborixTest.Holder." + std::to_string(GetCurrentProcessId());
         held_ = CreateEventA(nullptr, TRUE, FALSE, (events + ".held").c_str());
         release_ = CreateEventA(nullptr, TRUE, FALSE, (events + ".release").c_str());
-        char program[MAX_PATH];
-        GetModuleFileNameA(nullptr, program, sizeof program);
-        std::string command =
-            "\"" + std::string(program) + "\" --gtest_filter=RegistryHolder.HoldsAStoreUntilTold";
-        SetEnvironmentVariableA("TBX_REGISTRY_HOLDER", key.c_str());
-        SetEnvironmentVariableA("TBX_REGISTRY_EVENTS", events.c_str());
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (CreateProcessA(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &process)) {
-            CloseHandle(process.hThread);
-            process_ = process.hProcess;
-        }
-        SetEnvironmentVariableA("TBX_REGISTRY_HOLDER", nullptr);
-        SetEnvironmentVariableA("TBX_REGISTRY_EVENTS", nullptr);
+        process_ = tbx::testing::startThisProgramAgain(
+            "RegistryHolder.HoldsAStoreUntilTold",
+            {{"TBX_REGISTRY_HOLDER", key}, {"TBX_REGISTRY_EVENTS", events}});
     }
     ~Holder() {
         if (process_ != nullptr) {

@@ -5,6 +5,7 @@
 #include "tests/support/temporary_folder.h"
 
 #ifdef _WIN32
+#include "tests/support/this_program_again_win32.h"
 #include <windows.h>
 #else
 #include <sys/wait.h>
@@ -102,11 +103,11 @@ constexpr char kWorkerVariable[] = "TBX_STORE_WORKER";
 constexpr char kGateVariable[] = "TBX_STORE_GATE";
 constexpr char kOutputVariable[] = "TBX_STORE_OUTPUT";
 
-TEST(ConcurrentStoreWorker, DISABLED_StoresItsTextsWhenTheGateOpens) {
+TEST(ConcurrentStoreWorker, StoresItsTextsWhenTheGateOpens) {
     const char* worker = std::getenv(kWorkerVariable);
     const char* gateName = std::getenv(kGateVariable);
     const char* output = std::getenv(kOutputVariable);
-    ASSERT_TRUE(worker && gateName && output) << "run only by ProcessesStoringAtOnce";
+    if (!worker || !gateName || !output) GTEST_SKIP() << "run by ProcessesStoringAtOnce only";
     tbx::testing::RecordedMessages log;
     HANDLE gate = OpenEventA(SYNCHRONIZE, FALSE, gateName);
     ASSERT_NE(gate, nullptr);
@@ -123,36 +124,25 @@ TEST_F(ConcurrentStoreTest, ProcessesStoringAtOnceNeverShareAnId) {
     const std::string gateName = "Local\\TamborixStoreGate" + std::to_string(GetCurrentProcessId());
     HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, gateName.c_str());
     ASSERT_NE(gate, nullptr);
-    char self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
 
-    std::vector<PROCESS_INFORMATION> children;
+    std::vector<HANDLE> children;
     for (int worker = 0; worker < kProcesses; ++worker) {
-        SetEnvironmentVariableA(kWorkerVariable, std::to_string(worker).c_str());
-        SetEnvironmentVariableA(kGateVariable, gateName.c_str());
-        SetEnvironmentVariableA(kOutputVariable,
-                                (folder / ("issued-" + std::to_string(worker))).string().c_str());
-        std::string command = std::string("\"") + self +
-                              "\" --gtest_also_run_disabled_tests "
-                              "--gtest_filter=ConcurrentStoreWorker.*";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION child{};
-        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &child));
-        CloseHandle(child.hThread);
+        const HANDLE child = tbx::testing::startThisProgramAgain(
+            "ConcurrentStoreWorker.StoresItsTextsWhenTheGateOpens",
+            {{kWorkerVariable, std::to_string(worker)},
+             {kGateVariable, gateName},
+             {kOutputVariable, (folder / ("issued-" + std::to_string(worker))).string()}});
+        ASSERT_NE(child, nullptr);
         children.push_back(child);
     }
-    for (const char* name : {kWorkerVariable, kGateVariable, kOutputVariable})
-        SetEnvironmentVariableA(name, nullptr);
     SetEvent(gate); // opens the gate for all at once
 
     std::vector<Issued> issued(kProcesses);
     for (int worker = 0; worker < kProcesses; ++worker) {
-        ASSERT_EQ(WaitForSingleObject(children[worker].hProcess, 120000), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(children[worker], 120000), WAIT_OBJECT_0);
         DWORD status = 1;
-        GetExitCodeProcess(children[worker].hProcess, &status);
-        CloseHandle(children[worker].hProcess);
+        GetExitCodeProcess(children[worker], &status);
+        CloseHandle(children[worker]);
         EXPECT_EQ(status, 0u) << "worker " << worker;
         issued[worker] = readIssued(folder / ("issued-" + std::to_string(worker)));
         EXPECT_EQ(issued[worker].size(), std::size_t(kTextsEach + 1)) << "worker " << worker;
