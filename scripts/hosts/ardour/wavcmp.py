@@ -5,36 +5,12 @@ Prints peak and RMS of both (32-bit float WAV, as Ardour exported them) and
 where they differ. Exit status 0 when the reopened export sounds and equals the
 first sample for sample, 1 otherwise.
 """
-import array
 import math
-import struct
 import sys
 
+from float_wav import read
+
 SILENT = 1e-4  # a peak below -80 dBFS counts as silence
-
-
-def read(path):
-    """(channels, rate, interleaved float samples) of a float WAV file."""
-    d = open(path, 'rb').read()
-    if d[:4] != b'RIFF' or d[8:12] != b'WAVE':
-        sys.exit('%s: not a WAV file' % path)
-    p, fmt, data = 12, None, None
-    while p + 8 <= len(d):  # chunks: fmt, data, and others (bext) to skip
-        cid, n = d[p:p + 4], struct.unpack('<I', d[p + 4:p + 8])[0]
-        if cid == b'fmt ':
-            fmt = d[p + 8:p + 8 + n]
-        elif cid == b'data':
-            data = d[p + 8:p + 8 + n]
-        p += 8 + n + (n & 1)
-    tag, channels, rate = struct.unpack('<HHI', fmt[:8])
-    bits = struct.unpack('<H', fmt[14:16])[0]
-    if tag == 0xfffe:  # WAVE_FORMAT_EXTENSIBLE: the real tag opens the sub-format
-        tag = struct.unpack('<H', fmt[24:26])[0]
-    if (tag, bits) != (3, 32):
-        sys.exit('%s: not 32-bit float samples' % path)
-    samples = array.array('f')
-    samples.frombytes(data)
-    return channels, rate, samples
 
 
 def db(x):
