@@ -46,6 +46,8 @@ say() { echo "ardour-editor-check: $*"; }
 # Lines of Ardour's log that may concern the plug-in or its window.
 about_plugin() { grep -E 'Tamborix|VST|[Xx] ?[Ee]rror|Bad(Window|Drawable|Match|Access|Value)|FATAL|CRITICAL|[Aa]bort|Segmentation|[Aa]ssert' "$1"; }
 die() { say "$*" >&2; exit 1; }
+# shellcheck source=ardour/common.sh
+source "$here/ardour/common.sh"
 case $close_mode in destroy | hide) ;; *) die "CLOSE is destroy or hide, not $close_mode" ;; esac
 [[ $opens =~ ^[1-9][0-9]*$ ]] || die "OPENS is a count, not $opens"
 case $work_mode in 0 | 1) ;; *) die "WORK is 0 or 1, not $work_mode" ;; esac
@@ -177,13 +179,7 @@ print("%.9g" % f(f(1 - int(sys.argv[1]) / 108) ** 3))' "$fader_drag")
     expect name "${line} mute=2 out=2 volume=$volume pan=$pan fwd=$note label=$new_name"
 fi
 
-# Ardour reads only its cache, keyed by the plug-in's path and ignored when the
-# file is newer than the entry: scan a copy dated back a few minutes.
-cp "$plugin" "$LXVST_PATH/tamborix.so"
-touch -d '-5 min' "$LXVST_PATH/tamborix.so"
-LD_LIBRARY_PATH=/usr/lib/$ardour "/usr/lib/$ardour/ardour-vst-scanner" -f "$LXVST_PATH/tamborix.so" \
-    >"$work/scan.log" 2>&1 || { cat "$work/scan.log" >&2; die "Ardour's scanner failed"; }
-grep -q "Found Plugin" "$work/scan.log" || { cat "$work/scan.log" >&2; die "Ardour's scanner found no plug-in"; }
+scan_into_cache "$plugin" "$LXVST_PATH"
 
 say "creating the session (headless Ardour)"
 made=0
@@ -647,16 +643,7 @@ if [ "$work_mode" = 1 ]; then
     export_preset=8b1f3c52-0d6e-4a7b-9e24-3c5a71d0f6e2
     mkdir -p "$config/scripts" "$config/export"
     cp "$here/ardour-editor-note.lua" "$config/scripts/tamborix_check_note.lua"
-    cat >"$config/export/editor-check.preset" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<ExportPreset id="$export_preset" name="editor-check">
-  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
-  <ExportFilename>
-    <Folder relative="1" path="export"/>
-    <Field name="label" enabled="1"/>
-  </ExportFilename>
-</ExportPreset>
-XML
+    write_float_export_preset "$config/export/editor-check.preset" "$export_preset" editor-check
     rate=48000     # the session's, as ardour-editor-session.lua creates it
     first_pin=4    # 0-based: the plug-in's outputs 5 and 6
     exported=''

@@ -17,6 +17,8 @@ render=$root/build/tbx-render
 rate=48000   # the session rate ardour/session.lua creates
 say() { echo "ardour-restore-check: $*"; }
 die() { say "$*" >&2; exit 1; }
+# shellcheck source=ardour/common.sh
+source "$helpers/common.sh"
 
 if [ ! -x "$render" ] || [ ! -f "$kit/kit.txt" ] || { [ $# -eq 0 ] && [ ! -f "$root/build/tamborix.so" ]; }; then
     say "building (make build)"
@@ -58,26 +60,9 @@ mkdir -p "$HOME" "$LXVST_PATH" "$config"/{presets,scripts,export} "$work"/export
 "$render" --plugin "$plugin" --kit "$kit/kit.txt" --save-bank "$work/kit.fxb" >/dev/null
 python3 "$helpers/bank_preset.py" "$work/kit.fxb" "$config/presets" demo-kit
 length=$(python3 "$helpers/groove_player.py" "$kit/groove.mid" "$rate" "$config/scripts/tamborix_groove.lua")
-# 32-bit float WAV (Ardour's own "BWAV 32float" format), no dither, no normalising.
-cat >"$config/export/restore-check.preset" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<ExportPreset id="5d0c3a9e-7b41-4f7e-9c2a-7a6d1f3e0b01" name="restore-check">
-  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
-  <ExportFilename>
-    <Folder relative="1" path="export"/>
-    <Field name="label" enabled="1"/>
-  </ExportFilename>
-</ExportPreset>
-XML
-
-# The Lua session tool does not scan plug-ins: it only reads Ardour's cache, which
-# is keyed by the plug-in's absolute path and ignored when the file is newer
-# than the cache entry. So scan a copy dated back a few minutes.
-cp "$plugin" "$LXVST_PATH/tamborix.so"
-touch -d '-5 min' "$LXVST_PATH/tamborix.so"
-LD_LIBRARY_PATH=/usr/lib/$ardour "/usr/lib/$ardour/ardour-vst-scanner" -f "$LXVST_PATH/tamborix.so" \
-    >"$work/scan.log" 2>&1 || { cat "$work/scan.log" >&2; die "Ardour's scanner failed"; }
-grep -q "Found Plugin" "$work/scan.log" || { cat "$work/scan.log" >&2; die "Ardour's scanner found no plug-in"; }
+write_float_export_preset "$config/export/restore-check.preset" \
+    5d0c3a9e-7b41-4f7e-9c2a-7a6d1f3e0b01 restore-check
+scan_into_cache "$plugin" "$LXVST_PATH"
 say "scanned into Ardour's plug-in cache"
 
 session() {  # MODE EXPORT_DIR [LABEL]: one Ardour process; its log is shown when it fails
