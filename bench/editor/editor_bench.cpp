@@ -3,6 +3,7 @@
 // open: the frame, all 113 controls and the first full draw (the first idle);
 // idle: a pass over every control when nothing changed. Then a program switch with
 // the window closed and open, the editor's share of it, and the idle that shows it.
+#include "bench/support/scratch_registry.h"
 #include "bench/support/wav_files.h"
 #include "editor/tbx_editor.h"
 #include "programs/parameter_index.h"
@@ -21,16 +22,11 @@
 
 namespace {
 
-// The synth keeps its registry under XDG_DATA_HOME: a scratch folder, not the user's.
-struct ScratchData {
-    ScratchData() {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "tbx-editor-bench";
-        std::filesystem::create_directories(folder);
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    }
-    std::filesystem::path folder;
-};
+// The synth keeps its registry in a scratch folder, one for the whole run.
+const tbx::bench::ScratchRegistry& scratch() {
+    static const tbx::bench::ScratchRegistry registry("tbx-editor-bench-");
+    return registry;
+}
 
 tbx::TBXEditor* offscreenEditor(tbx::TamborixSynth& synth) {
     auto* editor = dynamic_cast<tbx::TBXEditor*>(synth.getEditor());
@@ -49,7 +45,7 @@ void fullBlit(benchmark::State& state) {
 BENCHMARK(fullBlit);
 
 void openWindow(benchmark::State& state) {
-    static ScratchData scratch;
+    scratch();
     tbx::TamborixSynth synth(tbx::testing::quietHost);
     tbx::TBXEditor* editor = offscreenEditor(synth);
     for (auto _ : state) {
@@ -63,7 +59,7 @@ void openWindow(benchmark::State& state) {
 BENCHMARK(openWindow);
 
 void idleWithNothingChanged(benchmark::State& state) {
-    static ScratchData scratch;
+    scratch();
     tbx::TamborixSynth synth(tbx::testing::quietHost);
     tbx::TBXEditor* editor = offscreenEditor(synth);
     editor->open(nullptr);
@@ -98,9 +94,9 @@ void loadKit(tbx::TamborixSynth& synth, const std::filesystem::path& folder) {
 // A program switch of the kit, with the window closed and open: what the editor adds
 // is the recording of the 384 values the switch tells it, on the switching thread.
 void programSwitch(benchmark::State& state) {
-    static ScratchData scratch;
+    scratch();
     tbx::TamborixSynth synth(tbx::testing::quietHost);
-    loadKit(synth, scratch.folder);
+    loadKit(synth, scratch().folder());
     tbx::TBXEditor* editor = offscreenEditor(synth);
     const bool open = state.range(0) != 0;
     if (open) {
@@ -124,7 +120,7 @@ BENCHMARK(programSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The editor's share alone: recording what one switch tells it.
 void recordSwitch(benchmark::State& state) {
-    static ScratchData scratch;
+    scratch();
     tbx::TamborixSynth synth(tbx::testing::quietHost);
     tbx::TBXEditor* editor = offscreenEditor(synth);
     editor->open(nullptr);
@@ -144,7 +140,7 @@ BENCHMARK(recordSwitch)->Unit(benchmark::kMicrosecond);
 
 // The idle after a switch, which shows the 384 changes, against a whole redraw.
 void idleAfterSwitch(benchmark::State& state) {
-    static ScratchData scratch;
+    scratch();
     tbx::TamborixSynth synth(tbx::testing::quietHost);
     tbx::TBXEditor* editor = offscreenEditor(synth);
     editor->open(nullptr);

@@ -7,6 +7,7 @@
 #include "bench/support/background_loop.h"
 #include "bench/support/call_times.h"
 #include "bench/support/messages_on_standard_error.h"
+#include "bench/support/scratch_registry.h"
 #include "tests/support/event_list.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -135,13 +136,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     tbx::bench::sendMessagesToStandardError();
 
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "tbx-host-blocks-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) return 1;
-    ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     int status = 0;
     {
-        std::unique_ptr<HostRig> rig = HostRig::make(folder);
+        const tbx::bench::ScratchRegistry scratch("tbx-host-blocks-");
+        if (scratch.folder().empty()) return 1;
+        std::unique_ptr<HostRig> rig = HostRig::make(scratch.folder());
         if (rig == nullptr) {
             status = 1;
         } else {
@@ -168,6 +167,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return status;
 }

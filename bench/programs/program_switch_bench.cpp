@@ -5,6 +5,7 @@
 // loads. The files sit in TMPDIR and are read once before timing, so the page cache holds
 // them; the synth's registry lives in the same scratch folder.
 #include "bench/support/messages_on_standard_error.h"
+#include "bench/support/scratch_registry.h"
 #include "bench/support/wav_files.h"
 #include "samples/sample_registry.h"
 #include "shell/tamborix_synth.h"
@@ -223,11 +224,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     tbx::bench::sendMessagesToStandardError();
 
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "tbx-switch-bench-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) return 1;
-    ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     {
+        const tbx::bench::ScratchRegistry scratch("tbx-switch-bench-");
+        const std::string& folder = scratch.folder();
+        if (folder.empty()) return 1;
         auto synth = std::make_unique<tbx::TamborixSynth>(
             tbx::testing::quietHost); // creates the registry key
         std::vector<std::string> paths;
@@ -237,7 +237,6 @@ int main(int argc, char** argv) {
             paths.push_back(folder + "/channel" + std::to_string(c + 1) + ".wav");
             if (!writeWav(paths.back(), static_cast<uint32_t>(c))) {
                 std::fprintf(stderr, "cannot write the files under %s\n", folder.c_str());
-                std::filesystem::remove_all(folder);
                 return 1;
             }
             ids.push_back(tbx::storeSamplePath(paths.back()));
@@ -286,6 +285,5 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return 0;
 }
