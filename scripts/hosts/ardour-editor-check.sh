@@ -62,17 +62,7 @@ done
 [ "$work_mode" = 0 ] || [ -x /usr/local/bin/zenity ] || [ -x /usr/bin/zenity ] ||
     [ -x /bin/zenity ] || need+=(zenity)
 compgen -G '/usr/bin/ardour[0-9]*-lua' >/dev/null && [ -x /usr/bin/ardour ] || need+=(ardour)
-if [ ${#need[@]} -gt 0 ]; then
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || die "need root or sudo to install ${need[*]}"
-        sudo=(sudo)
-    fi
-    say "installing ${need[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -q
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${need[@]}"
-fi
+[ ${#need[@]} -eq 0 ] || "$root/scripts/install-deps.sh" <(printf '%s\n' "${need[@]}")
 lua=$(compgen -G '/usr/bin/ardour[0-9]*-lua' | sort -V | tail -n 1)
 major=$(basename "$lua" -lua | tr -dc 0-9)
 ardour=ardour$major   # names Ardour's folders

@@ -26,20 +26,9 @@ if [ ! -x "$render" ] || [ ! -f "$kit/kit.txt" ] || { [ $# -eq 0 ] && [ ! -f "$r
 fi
 plugin=$(realpath -e "${1:-$root/build/tamborix.so}" 2>/dev/null) || die "no plug-in ${1:-}"
 
+compgen -G '/usr/bin/ardour[0-9]*-lua' >/dev/null || "$root/scripts/install-deps.sh" <(echo ardour)
 lua=$(compgen -G '/usr/bin/ardour[0-9]*-lua' | sort -V | tail -n 1 || true)
-if [ -z "$lua" ]; then
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || die "need root or sudo to install Ardour"
-        sudo=(sudo)
-    fi
-    say "installing Ardour"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -q
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends ardour
-    lua=$(compgen -G '/usr/bin/ardour[0-9]*-lua' | sort -V | tail -n 1 || true)
-    [ -n "$lua" ] || die "Ardour is installed but has no ardourN-lua"
-fi
+[ -n "$lua" ] || die "Ardour is installed but has no ardourN-lua"
 ardour=ardour$(basename "$lua" -lua | tr -dc 0-9)   # ardour7: names its folders
 say "plug-in $plugin, host $("$lua" --version 2>/dev/null | head -n 1 || basename "$lua")"
 
