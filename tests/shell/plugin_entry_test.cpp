@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/data_home.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "tests/support/data_home.h"
 #include <unistd.h>
 #endif
 
@@ -136,15 +137,14 @@ namespace {
 
 #ifdef _WIN32
 TEST(PluginEntry, ConstructionCreatesTheRegistryKeySilently) {
-    const char* key = "Software\\Korvane\\Tamborix";
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, key);
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    tbx::testing::DataHome data("");
     std::unique_ptr<tbx::host::PluginInstance> plugin;
     const std::string shown = captureStandardError([&] { plugin = newTamborix(); });
     ASSERT_NE(plugin->effect(), nullptr);
     EXPECT_EQ(shown, "");
     HKEY made = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &made), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, tbx::testing::kProductSubkey, 0, KEY_READ, &made),
+              ERROR_SUCCESS);
     if (made != nullptr) RegCloseKey(made);
 }
 #else

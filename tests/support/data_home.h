@@ -7,6 +7,13 @@
 #include <string>
 
 #ifdef _WIN32
+// Tests include this: keep windows.h from defining min, max and the rarely used rest.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #else
 #include <cstdlib>
@@ -16,18 +23,18 @@
 namespace tbx::testing {
 
 #ifdef _WIN32
+// The plug-in's key under HKEY_LOCAL_MACHINE.
+inline constexpr char kProductSubkey[] = "Software\\Korvane\\Tamborix";
+
+// The plug-in's key, with everything under it, gone from the registry.
+inline void removeProductKey() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kProductSubkey); }
+
 class DataHome {
   public:
-    explicit DataHome(const std::string&) { removeKey(); }
-    ~DataHome() { removeKey(); }
+    explicit DataHome(const std::string&) { removeProductKey(); }
+    ~DataHome() { removeProductKey(); }
     DataHome(const DataHome&) = delete;
     DataHome& operator=(const DataHome&) = delete;
-
-  private:
-    static void removeKey() {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix");
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix");
-    }
 };
 #else
 class DataHome {

@@ -22,6 +22,8 @@
 #include <windows.h>
 #endif
 
+#include "tests/support/data_home.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -203,8 +205,7 @@ class RegistryTest : public ::testing::Test {
     // Starts the test's registry afresh: no key, no value.
     void emptyRegistry() const {
 #ifdef _WIN32
-        ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix");
-        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix");
+        removeProductKey();
 #else
         std::filesystem::remove(databasePath());
 #endif
@@ -235,7 +236,7 @@ class RegistryTest : public ::testing::Test {
     }
 
 #ifdef _WIN32
-    ScopedRegistryTree productKey{HKEY_LOCAL_MACHINE, "Software\\Korvane\\Tamborix"};
+    ScopedRegistryTree productKey{HKEY_LOCAL_MACHINE, kProductSubkey};
 #endif
     TemporaryFolder dataHome;
     ScopedEnvironment dataHomeVariable{"XDG_DATA_HOME", dataHome.path().string().c_str()};
