@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -97,17 +98,21 @@ TEST_F(BesideThePlugin, ThePluginSeesEveryMoveWholeAndLoadsThroughout) {
             ++rounds;
         }
     });
-    // The plug-in storing new paths meanwhile.
+    // The plug-in storing new paths meanwhile, a new one every millisecond: far more often
+    // than a musician chooses files, but with gaps. Back to back, its stores would leave the
+    // tool's polling wait no moment to take the store in, and the tool would rightly give up.
     std::vector<std::pair<int32_t, std::string>> stored;
     while (!done) {
         const std::string text = "/elsewhere/hit-" + std::to_string(stored.size()) + ".wav";
         stored.emplace_back(tbx::addEntry(tbx::EntryKind::kSamplePath, text).id, text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     tool.join();
     viewer.join();
     loading.join();
 
     EXPECT_EQ(failedMoves, 0);
+    EXPECT_FALSE(stored.empty()) << "the plug-in stored nothing meanwhile";
     EXPECT_EQ(halfMoves, 0) << "of " << views << " views";
     EXPECT_EQ(wrongLoads, 0) << "in " << rounds << " rounds";
     EXPECT_EQ(messages.take(), std::vector<Message>{}) << "the plug-in told of a failure";
