@@ -51,7 +51,7 @@ void VoicePool::startVoices(int32_t note, int32_t velocity, int32_t deltaFrames)
         voice.startDelta = deltaFrames;
         // A cut-off scheduled for the voice's previous note does not carry over.
         voice.stopPending.store(false, std::memory_order_relaxed);
-        voice.active.store(true, std::memory_order_relaxed);
+        startPlaying(voice);
 
         const int32_t group = slot.muteGroup.load(std::memory_order_relaxed);
         if (group != 0) cutOffMuteGroup(voice, group, deltaFrames);

@@ -8,6 +8,7 @@
 #include "samples/sample_slot.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -39,10 +40,28 @@ class VoicePool {
         while (position < kNumVoices && voices_[position].active.load(std::memory_order_relaxed))
             ++position;
     }
-    // audio: the same walk, stopping at the first playing voice
-    void findActiveVoice(int32_t& position) const {
-        while (position < kNumVoices && !voices_[position].active.load(std::memory_order_relaxed))
-            ++position;
+    // audio: the same walk, stopping at the first playing voice. Only the voices the audio
+    // thread started are looked at, so a block with few voices reads few of their lines.
+    void findActiveVoice(int32_t& position) {
+        if (position >= kNumVoices) return;
+        uint64_t candidates = started_ & (~uint64_t{0} << position);
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int32_t index = std::countr_zero(candidates);
+            if (voices_[index].active.load(std::memory_order_relaxed)) {
+                position = index;
+                return;
+            }
+            // Ended, or freed by another thread: not looked at again until restarted.
+            started_ &= ~(uint64_t{1} << index);
+        }
+        position = kNumVoices;
+    }
+    // audio: marks a voice whose fields are set as playing from the next block. Every voice
+    // that starts is marked here, note-ons and hand-made voices alike: the walk above
+    // looks at no other.
+    void startPlaying(Voice& voice) {
+        voice.active.store(true, std::memory_order_relaxed);
+        started_ |= uint64_t{1} << (&voice - voices_);
     }
 
     Voice& operator[](int32_t index) { return voices_[index]; }
@@ -59,6 +78,10 @@ class VoicePool {
     std::span<SampleSlot, kNumChannels> slots_;
     Voice voices_[kNumVoices];
     int32_t search_ = 0; // audio thread only
+    // Bit i set: voice i was started by the audio thread and not yet seen free by the
+    // walk. Audio thread only; other threads only ever clear `active`, so it holds every
+    // playing voice.
+    uint64_t started_ = 0;
 };
 
 } // namespace tbx

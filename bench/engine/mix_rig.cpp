@@ -69,7 +69,7 @@ void MixRig::startVoice(int32_t index, uint32_t frame) {
     voice.startDelta = 0;
     voice.generation = slot.generation.load();
     voice.stopPending.store(false, std::memory_order_relaxed);
-    voice.active.store(true, std::memory_order_relaxed);
+    engine_->voices.startPlaying(voice);
 }
 
 MixRig::Snapshot MixRig::snapshot() const {
@@ -84,7 +84,10 @@ MixRig::Snapshot MixRig::snapshot() const {
 void MixRig::restore(const Snapshot& s) {
     for (int32_t i = 0; i < kNumVoices; ++i) {
         engine_->voices[i].position = s.position[i];
-        engine_->voices[i].active.store(s.active[i]);
+        if (s.active[i])
+            engine_->voices.startPlaying(engine_->voices[i]);
+        else
+            engine_->voices[i].active.store(false);
     }
 }
 

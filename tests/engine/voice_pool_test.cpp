@@ -321,7 +321,7 @@ TEST_F(VoicePool, OnlyController126SilencesOnAnyMidiChannel) {
 
 TEST_F(VoicePool, SearchesStopAtTheRightVoiceAndLeaveFarPositionsAlone) {
     for (int32_t i : {0, 1, 3})
-        voice(i).active.store(true);
+        engine->voices.startPlaying(voice(i));
     struct Case {
         bool findFree;
         int32_t from;
@@ -341,10 +341,41 @@ TEST_F(VoicePool, SearchesStopAtTheRightVoiceAndLeaveFarPositionsAlone) {
         EXPECT_EQ(position, c.to) << (c.findFree ? "free from " : "active from ") << c.from;
     }
     for (tbx::Voice& v : engine->voices)
-        v.active.store(true);
+        engine->voices.startPlaying(v);
     int32_t position = 0;
     engine->voices.findFreeVoice(position);
     EXPECT_EQ(position, 64);
+}
+
+} // namespace
+
+namespace {
+
+// The walk looks only at voices started on the audio thread: one freed by another thread
+// is passed over, and found again once a note restarts it, whatever lies between.
+TEST_F(VoicePool, TheWalkFollowsVoicesFreedElsewhereAndRestarted) {
+    load(0, countingValues(100000));
+    send({noteOn(0, 36), noteOn(0, 36), noteOn(0, 36)});
+    auto walk = [&] {
+        std::vector<int32_t> found;
+        for (int32_t index = 0;; ++index) {
+            engine->voices.findActiveVoice(index);
+            if (index >= tbx::kNumVoices) break;
+            found.push_back(index);
+        }
+        return found;
+    };
+    EXPECT_EQ(walk(), (std::vector<int32_t>{0, 1, 2}));
+
+    voice(1).active.store(false); // as a control thread frees a voice
+    EXPECT_EQ(walk(), (std::vector<int32_t>{0, 2}));
+    send({noteOn(0, 36)}); // the lowest free voice again
+    EXPECT_EQ(walk(), (std::vector<int32_t>{0, 1, 2}));
+
+    engine->voices.clearVoices();
+    EXPECT_EQ(walk(), std::vector<int32_t>{});
+    send({noteOn(0, 36), noteOn(0, 36)});
+    EXPECT_EQ(walk(), (std::vector<int32_t>{0, 1}));
 }
 
 } // namespace
