@@ -94,9 +94,10 @@ Renderer::Renderer(VoicePool& voices) : voices_(voices), kernels_(mixKernels()) 
 // thread schedules while the block plays waits for the next block. Within every frame the
 // voices are added in pool order, so each output value is the same float whatever the
 // pieces.
-void Renderer::add(float** outputs, int32_t sampleFrames) {
+template <bool kClearing> void Renderer::render(float** outputs, int32_t sampleFrames) {
     const uint32_t frames = sampleFrames > 0 ? static_cast<uint32_t>(sampleFrames) : 0;
     if (frames <= kPieceFrames) {
+        if (kClearing) clear(outputs, 0, frames);
         for (int32_t index = 0;; ++index) {
             voices_.findActiveVoice(index);
             if (index >= kNumVoices) break;
@@ -116,6 +117,7 @@ void Renderer::add(float** outputs, int32_t sampleFrames) {
     }
     for (uint32_t from = 0; from < frames; from += kPieceFrames) {
         const uint32_t to = std::min(from + kPieceFrames, frames);
+        if (kClearing) clear(outputs, from, to);
         for (int32_t p = 0; p < planned; ++p) {
             const Plan& plan = plans_[p];
             const uint32_t first = std::max(plan.start, from);
@@ -127,13 +129,17 @@ void Renderer::add(float** outputs, int32_t sampleFrames) {
         if (plans_[p].ends) plans_[p].voice->active.store(false, std::memory_order_relaxed);
 }
 
-// Zeroing first and then adding gives, value for value, what add gives on zeroed buffers.
-void Renderer::replace(float** outputs, int32_t sampleFrames) {
-    if (sampleFrames > 0) {
-        for (int32_t o = 0; o < kNumOutputs; ++o)
-            std::fill_n(outputs[o], sampleFrames, 0.0f);
-    }
-    add(outputs, sampleFrames);
+// Frames [from, to) of every output set to 0. Done piece by piece, just before the piece is
+// mixed, so a large block's outputs are not all written out of L1 only to be read back for
+// the first voice: zeroing each piece first and then adding gives, value for value, what
+// adding gives on zeroed buffers, also where the host hands one buffer to several outputs.
+void Renderer::clear(float** outputs, uint32_t from, uint32_t to) {
+    for (int32_t o = 0; o < kNumOutputs; ++o)
+        std::fill(outputs[o] + from, outputs[o] + to, 0.0f);
 }
+
+void Renderer::add(float** outputs, int32_t frames) { render<false>(outputs, frames); }
+
+void Renderer::replace(float** outputs, int32_t frames) { render<true>(outputs, frames); }
 
 } // namespace tbx

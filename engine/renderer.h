@@ -53,6 +53,9 @@ class Renderer {
         bool ends; // the voice is free after the block
     };
 
+    // Both audio calls: the block mixed into the outputs, cleared first when kClearing.
+    template <bool kClearing> void render(float** outputs, int32_t frames);
+    static void clear(float** outputs, uint32_t from, uint32_t to);
     // False when the voice plays nothing in the block (and is freed if it ends there).
     bool settle(Voice& voice, float** outputs, uint32_t frames, Plan& plan) const;
     // Mixes frames [first, last) of the block, all of them the voice's, and asks for the

@@ -430,3 +430,36 @@ TEST_F(Renderer, VoiceWhoseSampleWasRetiredEndsWithoutReadingIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Replacing clears a large block piece by piece. A host that hands one buffer to all eight
+// outputs must still get what adding onto a zeroed buffer gives: every voice's frames, on
+// every pair, across the piece boundaries, with nothing of an earlier piece cleared again.
+TEST_F(Renderer, ReplacingIntoOneBufferForEveryOutputKeepsEveryPiece) {
+    constexpr int32_t kFrames = 1000; // four pieces, the last a short one
+    load(0, countingValues(4000));
+    load(1, countingValues(4000), 2);
+    engine->slots[1].outputPair.store(3);
+    auto start = [&] {
+        engine->voices.clearVoices();
+        send({noteOn(0, 36), noteOn(300, 37)});
+    };
+    auto render = [&](bool replacing, float before) {
+        std::vector<float> buffer(kFrames, before);
+        std::vector<float*> outputs(8, buffer.data());
+        if (replacing)
+            engine->renderer.replace(outputs.data(), kFrames);
+        else
+            engine->renderer.add(outputs.data(), kFrames);
+        return buffer;
+    };
+    start();
+    const std::vector<float> added = render(false, 0.0f);
+    start();
+    const std::vector<float> replaced = render(true, kUntouched);
+    ASSERT_EQ(std::memcmp(replaced.data(), added.data(), kFrames * sizeof(float)), 0);
+    EXPECT_NE(added[kFrames - 1], 0.0f) << "the voices sounded to the block's end";
+}
+
+} // namespace
