@@ -3,6 +3,7 @@
 #include "engine/voice_block.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace tbx {
@@ -88,21 +89,25 @@ Renderer::Renderer(VoicePool& voices) : voices_(voices), kernels_(mixKernels()) 
                       plan.step * lead);
 }
 
-// Walks the pool in order, 0 to 63. A block of more than one piece is settled for every
-// voice before its first piece, so that each voice's start offset, cut-off, end, gains
-// and pair are those of the whole block, as when it is played in one go: a cut-off another
-// thread schedules while the block plays waits for the next block. Within every frame the
-// voices are added in pool order, so each output value is the same float whatever the
-// pieces.
+// Walks the pool in order, 0 to 63, over the voices the audio thread started (no other voice
+// can be playing), dropping those found free since. A block of more than one piece is settled for
+// every voice before its first piece, so that each voice's start offset, cut-off, end, gains and
+// pair are those of the whole block, as when it is played in one go: a cut-off another thread
+// schedules while the block plays waits for the next block. Within every frame the voices are added
+// in pool order, so each output value is the same float whatever the pieces.
 template <bool kClearing> void Renderer::render(float** outputs, int32_t sampleFrames) {
     const uint32_t frames = sampleFrames > 0 ? static_cast<uint32_t>(sampleFrames) : 0;
     if (frames <= kPieceFrames) {
         if (kClearing) clear(outputs, 0, frames);
-        for (int32_t index = 0;; ++index) {
-            voices_.findActiveVoice(index);
-            if (index >= kNumVoices) break;
+        for (uint64_t walk = voices_.startedVoices(); walk != 0; walk &= walk - 1) {
+            const int32_t index = std::countr_zero(walk);
+            Voice& voice = voices_[index];
+            if (!voice.active.load(std::memory_order_relaxed)) {
+                voices_.forgetVoice(index);
+                continue;
+            }
             Plan plan;
-            if (!settle(voices_[index], outputs, frames, plan)) continue;
+            if (!settle(voice, outputs, frames, plan)) continue;
             play(plan, plan.start, plan.end, frames);
             if (plan.ends) plan.voice->active.store(false, std::memory_order_relaxed);
         }
@@ -110,10 +115,13 @@ template <bool kClearing> void Renderer::render(float** outputs, int32_t sampleF
     }
 
     int32_t planned = 0;
-    for (int32_t index = 0;; ++index) {
-        voices_.findActiveVoice(index);
-        if (index >= kNumVoices) break;
-        if (settle(voices_[index], outputs, frames, plans_[planned])) ++planned;
+    for (uint64_t walk = voices_.startedVoices(); walk != 0; walk &= walk - 1) {
+        const int32_t index = std::countr_zero(walk);
+        Voice& voice = voices_[index];
+        if (!voice.active.load(std::memory_order_relaxed))
+            voices_.forgetVoice(index);
+        else if (settle(voice, outputs, frames, plans_[planned]))
+            ++planned;
     }
     for (uint32_t from = 0; from < frames; from += kPieceFrames) {
         const uint32_t to = std::min(from + kPieceFrames, frames);
@@ -133,7 +141,9 @@ template <bool kClearing> void Renderer::render(float** outputs, int32_t sampleF
 // mixed, so a large block's outputs are not all written out of L1 only to be read back for
 // the first voice: zeroing each piece first and then adding gives, value for value, what
 // adding gives on zeroed buffers, also where the host hands one buffer to several outputs.
-void Renderer::clear(float** outputs, uint32_t from, uint32_t to) {
+// Not inlined: knowing a piece is at most 1 KiB, GCC writes the fill as `rep stos`, whose
+// start-up costs more than the library's memset for the few hundred bytes of small blocks.
+[[gnu::noinline]] void Renderer::clear(float** outputs, uint32_t from, uint32_t to) {
     for (int32_t o = 0; o < kNumOutputs; ++o)
         std::fill(outputs[o] + from, outputs[o] + to, 0.0f);
 }

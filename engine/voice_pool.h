@@ -56,6 +56,11 @@ class VoicePool {
         }
         position = kNumVoices;
     }
+    // audio: the voices a walk looks at, bit i for voice i: every playing voice, and those
+    // freed by other threads since the last walk
+    uint64_t startedVoices() const { return started_; }
+    // audio: a voice of that set found free, left out of later walks until restarted
+    void forgetVoice(int32_t index) { started_ &= ~(uint64_t{1} << index); }
     // audio: marks a voice whose fields are set as playing from the next block. Every voice
     // that starts is marked here, note-ons and hand-made voices alike: the walk above
     // looks at no other.
