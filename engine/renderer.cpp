@@ -89,8 +89,7 @@ Renderer::Renderer(VoicePool& voices) : voices_(voices), kernels_(mixKernels()) 
                       plan.step * lead);
 }
 
-// Walks the pool in order, 0 to 63, over the voices the audio thread started (no other voice
-// can be playing), dropping those found free since. A block of more than one piece is settled for
+// Walks the playing voices in pool order, 0 to 63. A block of more than one piece is settled for
 // every voice before its first piece, so that each voice's start offset, cut-off, end, gains and
 // pair are those of the whole block, as when it is played in one go: a cut-off another thread
 // schedules while the block plays waits for the next block. Within every frame the voices are added
@@ -99,15 +98,9 @@ template <bool kClearing> void Renderer::render(float** outputs, int32_t sampleF
     const uint32_t frames = sampleFrames > 0 ? static_cast<uint32_t>(sampleFrames) : 0;
     if (frames <= kPieceFrames) {
         if (kClearing) clear(outputs, 0, frames);
-        for (uint64_t walk = voices_.startedVoices(); walk != 0; walk &= walk - 1) {
-            const int32_t index = std::countr_zero(walk);
-            Voice& voice = voices_[index];
-            if (!voice.active.load(std::memory_order_relaxed)) {
-                voices_.forgetVoice(index);
-                continue;
-            }
+        for (uint64_t walk = voices_.playingVoices(); walk != 0; walk &= walk - 1) {
             Plan plan;
-            if (!settle(voice, outputs, frames, plan)) continue;
+            if (!settle(voices_[std::countr_zero(walk)], outputs, frames, plan)) continue;
             play(plan, plan.start, plan.end, frames);
             if (plan.ends) plan.voice->active.store(false, std::memory_order_relaxed);
         }
@@ -115,14 +108,8 @@ template <bool kClearing> void Renderer::render(float** outputs, int32_t sampleF
     }
 
     int32_t planned = 0;
-    for (uint64_t walk = voices_.startedVoices(); walk != 0; walk &= walk - 1) {
-        const int32_t index = std::countr_zero(walk);
-        Voice& voice = voices_[index];
-        if (!voice.active.load(std::memory_order_relaxed))
-            voices_.forgetVoice(index);
-        else if (settle(voice, outputs, frames, plans_[planned]))
-            ++planned;
-    }
+    for (uint64_t walk = voices_.playingVoices(); walk != 0; walk &= walk - 1)
+        if (settle(voices_[std::countr_zero(walk)], outputs, frames, plans_[planned])) ++planned;
     for (uint32_t from = 0; from < frames; from += kPieceFrames) {
         const uint32_t to = std::min(from + kPieceFrames, frames);
         if (kClearing) clear(outputs, from, to);

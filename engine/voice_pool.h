@@ -40,30 +40,26 @@ class VoicePool {
         while (position < kNumVoices && voices_[position].active.load(std::memory_order_relaxed))
             ++position;
     }
-    // audio: the same walk, stopping at the first playing voice. Only the voices the audio
-    // thread started are looked at, so a block with few voices reads few of their lines.
+    // audio: the same walk, stopping at the first playing voice
     void findActiveVoice(int32_t& position) {
         if (position >= kNumVoices) return;
-        uint64_t candidates = started_ & (~uint64_t{0} << position);
-        for (; candidates != 0; candidates &= candidates - 1) {
-            const int32_t index = std::countr_zero(candidates);
-            if (voices_[index].active.load(std::memory_order_relaxed)) {
-                position = index;
-                return;
-            }
-            // Ended, or freed by another thread: not looked at again until restarted.
-            started_ &= ~(uint64_t{1} << index);
-        }
-        position = kNumVoices;
+        const uint64_t later = playingVoices() & (~uint64_t{0} << position);
+        position = later != 0 ? std::countr_zero(later) : kNumVoices;
     }
-    // audio: the voices a walk looks at, bit i for voice i: every playing voice, and those
-    // freed by other threads since the last walk
-    uint64_t startedVoices() const { return started_; }
-    // audio: a voice of that set found free, left out of later walks until restarted
-    void forgetVoice(int32_t index) { started_ &= ~(uint64_t{1} << index); }
+    // audio: the playing voices, bit i for voice i. Only the voices the audio thread started
+    // are looked at, so a block with few voices reads few of their lines; those found free
+    // (ended, or freed by another thread) are not looked at again until restarted.
+    uint64_t playingVoices() {
+        for (uint64_t walk = started_; walk != 0; walk &= walk - 1) {
+            const int32_t index = std::countr_zero(walk);
+            if (!voices_[index].active.load(std::memory_order_relaxed))
+                started_ &= ~(uint64_t{1} << index);
+        }
+        return started_;
+    }
     // audio: marks a voice whose fields are set as playing from the next block. Every voice
-    // that starts is marked here, note-ons and hand-made voices alike: the walk above
-    // looks at no other.
+    // that starts is marked here, note-ons and hand-made voices alike: the walks above
+    // look at no other.
     void startPlaying(Voice& voice) {
         voice.active.store(true, std::memory_order_relaxed);
         started_ |= uint64_t{1} << (&voice - voices_);

@@ -5,6 +5,7 @@
 #include "tools/render/sample_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
@@ -36,10 +37,8 @@ void VoiceCount::block(std::span<const VstMidiEvent> events, int32_t frames) {
 
     const uint32_t blockFrames = frames > 0 ? static_cast<uint32_t>(frames) : 0;
     startsAndEnds_.assign(std::size_t{blockFrames} + 1, 0);
-    for (int32_t index = 0;; ++index) {
-        voices.findActiveVoice(index);
-        if (index >= kNumVoices) break;
-        Voice& voice = voices[index];
+    for (uint64_t walk = voices.playingVoices(); walk != 0; walk &= walk - 1) {
+        Voice& voice = voices[std::countr_zero(walk)];
         const VoiceBlock played = planVoiceBlock(voice, blockFrames);
         advanceVoice(voice, played);
         if (played.ends) voice.active.store(false, std::memory_order_relaxed);
