@@ -31,16 +31,22 @@ TEST(MessageSink, TakesEveryMessageWhileSetAndTheBoxesComeBackWhenCleared) {
 } // namespace
 
 #ifndef _WIN32
+#include "tests/support/standard_error.h"
 #include "tests/support/wav_bytes.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -170,6 +176,58 @@ TEST_F(MessageBox, ADialogProgramThatCannotShowItsBoxLeavesTheMessageOnStandardE
 TEST_F(MessageBox, NoDialogProgramLeavesTheMessageOnStandardError) {
     display.set(":0");
     EXPECT_EQ(standardErrorOf("FATAL ERROR", "text"), "FATAL ERROR: text\n");
+}
+
+// A box shown on one thread and ended from another: show() returns, the dialog program is
+// gone, and the message is left on standard error, also when the program ignores the request
+// to close or end() came first.
+TEST_F(MessageBox, AnEndableBoxEndsFromAnotherThreadWithoutWaitingForAnAnswer) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        const char* beforeWaiting; // the dialog program's first lines
+        bool endedFirst;
+    };
+    const Case cases[] = {
+        {"a dialog that closes when asked", "", false},
+        {"a dialog that ignores the request", "trap '' TERM\n", false},
+        {"a box after end()", "", true},
+    };
+    display.set(":0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pidFile = folder.path() + "/pid";
+        std::filesystem::remove(pidFile);
+        const std::string file = bin() + "/zenity";
+        std::ofstream(file) << "#!/bin/sh\n"
+                            << c.beforeWaiting << "echo $$ > \"" << pidFile << ".new\"\n/bin/mv \""
+                            << pidFile << ".new\" \"" << pidFile << "\"\nexec /bin/sleep 30\n";
+        ::chmod(file.c_str(), 0755);
+
+        tbx::platform::EndableMessageBox box;
+        if (c.endedFirst) box.end();
+        std::future<void> shown;
+        const std::string left = tbx::testing::captureStandardError([&] {
+            shown = std::async(std::launch::async, [&] { box.show("ERROR", "Channel 2:\nx"); });
+            pid_t dialog = 0;
+            for (auto end = std::chrono::steady_clock::now() + 5s;
+                 !c.endedFirst && dialog == 0 && std::chrono::steady_clock::now() < end;)
+                if (!(std::ifstream(pidFile) >> dialog)) std::this_thread::sleep_for(2ms);
+            const auto ending = std::chrono::steady_clock::now();
+            box.end();
+            EXPECT_LT(std::chrono::steady_clock::now() - ending, 1s);
+            const bool ended = shown.wait_for(2s) == std::future_status::ready;
+            EXPECT_TRUE(ended) << "show() still waits";
+            if (!ended && dialog > 0) ::kill(dialog, SIGKILL);
+            shown.wait();
+            if (dialog > 0) {
+                EXPECT_EQ(::kill(dialog, 0), -1) << "the dialog program is still there";
+                EXPECT_EQ(errno, ESRCH);
+            }
+        });
+        EXPECT_EQ(left, "ERROR: Channel 2:\nx\n");
+        EXPECT_EQ(std::ifstream(pidFile).good(), !c.endedFirst);
+    }
 }
 
 } // namespace
