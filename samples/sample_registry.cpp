@@ -10,7 +10,7 @@
 namespace tbx {
 namespace {
 
-constexpr const char* kCaption = "FATAL ERROR";
+constexpr const char* kCaption = kRegistryCaption;
 
 // What the user is told when a kind's lookup or store fails.
 struct KindMessages {
@@ -59,23 +59,38 @@ bool ensureRegistryKey() {
 }
 
 void showLookupFailure(EntryKind kind, DictionaryFailure failure) {
-    if (failure == DictionaryFailure::kNone) return;
+    try {
+        for (const platform::ErrorMessage& message : lookupFailureMessages(kind, failure))
+            platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
+    } catch (...) {
+        // No memory for the texts: the look-up has failed all the same.
+    }
+}
+
+std::vector<platform::ErrorMessage> lookupFailureMessages(EntryKind kind,
+                                                          DictionaryFailure failure) {
+    std::vector<platform::ErrorMessage> messages;
+    if (failure == DictionaryFailure::kNone) return messages;
     // A key that cannot be opened leaves the value unread too: both are told.
     if (failure == DictionaryFailure::kKeyNotOpened || failure == DictionaryFailure::kLockedOut)
-        platform::showErrorMessage(kCaption, messagesOf(kind).keyMessage);
-    platform::showErrorMessage(kCaption, messagesOf(kind).valueMessage);
+        messages.push_back({kCaption, messagesOf(kind).keyMessage});
+    messages.push_back({kCaption, messagesOf(kind).valueMessage});
+    return messages;
 }
 
 void showStoreLockedOut(int32_t emptyChannels) {
     try {
-        const std::string message =
-            "Could not load sample: another program holds the sample store\n" +
-            platform::registryLocation() + "\n" + std::to_string(emptyChannels) +
-            (emptyChannels == 1 ? " channel stays empty" : " channels stay empty");
-        platform::showErrorMessage(kCaption, message.c_str());
+        const platform::ErrorMessage message = storeLockedOutMessage(emptyChannels);
+        platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
     } catch (...) {
         // No memory for the text: the channels stay empty all the same.
     }
+}
+
+platform::ErrorMessage storeLockedOutMessage(int32_t emptyChannels) {
+    return {kCaption, "Could not load sample: another program holds the sample store\n" +
+                          platform::registryLocation() + "\n" + std::to_string(emptyChannels) +
+                          (emptyChannels == 1 ? " channel stays empty" : " channels stay empty")};
 }
 
 } // namespace tbx

@@ -5,10 +5,12 @@
 // calls without them.
 #pragma once
 
+#include "platform/dialogs/message_box.h"
 #include "samples/sample_dictionary.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tbx {
 
@@ -30,11 +32,20 @@ int32_t storeSampleLabel(const std::string& label);
 // sample paths
 bool ensureRegistryKey();
 
+// The caption of the dictionary's messages.
+inline constexpr char kRegistryCaption[] = "FATAL ERROR";
+
 // control: the messages a failed look-up of a kind shows (what lookupSamplePath and
 // lookupSampleLabel show), for callers that look up silently
 void showLookupFailure(EntryKind kind, DictionaryFailure failure);
+// control: those messages in order, none for kNone, for callers that gather them into a box
+// of their own
+std::vector<platform::ErrorMessage> lookupFailureMessages(EntryKind kind,
+                                                          DictionaryFailure failure);
 // control: one message for the look-ups of one switch or load that another process kept
 // from the store: it names the store and how many channels stayed empty
 void showStoreLockedOut(int32_t emptyChannels);
+// control: that message's caption and text
+platform::ErrorMessage storeLockedOutMessage(int32_t emptyChannels);
 
 } // namespace tbx

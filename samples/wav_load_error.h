@@ -2,6 +2,8 @@
 // answered by readWav as its code.
 #pragma once
 
+#include "platform/dialogs/message_box.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,10 @@ constexpr int32_t kWavOtherFailure = 5; // "Error while loading file:\n", a fail
 
 // The first line of the message box for a code; "Error while loading file:\n" for any other.
 const char* wavLoadErrorText(int32_t code);
+// The caption of the reader's messages.
+inline constexpr char kWavLoadErrorCaption[] = "ERROR";
+// The box loadWav shows for a code and the path it was given (null as empty).
+platform::ErrorMessage wavLoadErrorMessage(int32_t code, const char* path);
 // The same words alone, without the colon and line break that lead to the path:
 // "File seems corrupt", for callers that tell the user in their own sentences.
 std::string wavLoadErrorWords(int32_t code);

@@ -74,9 +74,8 @@ int32_t read8BitValues(RiffFile& file, const RiffChunk& data, int16_t* values, u
 
 void showLoadError(int32_t code, const char* path) {
     try {
-        const std::string message =
-            std::string(wavLoadErrorText(code)) + (path != nullptr ? path : "");
-        platform::showErrorMessage("ERROR", message.c_str());
+        const platform::ErrorMessage message = wavLoadErrorMessage(code, path);
+        platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
     } catch (...) {
         // Nothing leaves the reader, not even a failure to report a failure.
     }
@@ -92,6 +91,11 @@ const char* wavLoadErrorText(int32_t code) {
     case kWavMemoryFull: return "Sample memory full:\n";
     default: return "Error while loading file:\n";
     }
+}
+
+platform::ErrorMessage wavLoadErrorMessage(int32_t code, const char* path) {
+    return {kWavLoadErrorCaption,
+            std::string(wavLoadErrorText(code)) + (path != nullptr ? path : "")};
 }
 
 std::string wavLoadErrorWords(int32_t code) {
