@@ -1,5 +1,6 @@
 #include "programs/program_switch.h"
 
+#include "platform/dialogs/message_box.h"
 #include "programs/pan_law.h"
 #include "programs/parameter_index.h"
 #include "programs/sample_fetch.h"
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace tbx {
 
@@ -50,13 +52,16 @@ void ProgramSwitch::applyCurrent() {
         const int32_t sampleId = p.intCell(paramIndex(kParamSampleId, c));
         const int32_t labelId = p.intCell(paramIndex(kParamLabelId, c));
         // The program keeps its ids when the file cannot be had, so that applying it
-        // again tries once more; the lookup and the reader show their own messages, a store
-        // held by another program one message for the switch.
+        // again tries once more; the lookup's and the reader's messages come a box each as
+        // the channel fails, a store held by another program one message for the switch.
         if (sampleId != -1) {
-            if (loadSampleOfId(s, sampleId, storeWait)) {
+            std::vector<platform::ErrorMessage> told;
+            if (loadSampleOfId(s, sampleId, storeWait, told)) {
                 s.sampleId.store(sampleId, std::memory_order_relaxed);
                 s.labelId.store(labelId, std::memory_order_relaxed);
             }
+            for (const platform::ErrorMessage& message : told)
+                platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
         }
         loader_.markHeld(c, sampleId, wantsSeen);
         tell(kParamSampleId, c, static_cast<float>(sampleId));

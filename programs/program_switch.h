@@ -25,8 +25,8 @@ class ProgramSwitch {
 
     // control, while the host sends no MIDI: the bank's current program into every channel,
     // each of its eight values told to the listener, holding the loaders' channel lock. A
-    // sample that cannot be had leaves the channel empty; the registry and the reader show
-    // their own messages.
+    // sample that cannot be had leaves the channel empty, and the registry's and the reader's
+    // messages for it are shown at once, one box each.
     void applyCurrent();
 
   private:

@@ -2,10 +2,12 @@
 // read into the slot. Shared by the program switch and the sample loader.
 #pragma once
 
+#include "platform/dialogs/message_box.h"
 #include "samples/sample_slot.h"
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace tbx {
 
@@ -17,8 +19,10 @@ struct StoreWait {
 };
 
 // control, holding the loaders' channel lock: true when the slot holds the sample of id.
-// A failed look-up or read shows its messages, except a store held past the wait's limit:
-// that only counts, for one message after all channels (showStoreLockedOut).
-bool loadSampleOfId(SampleSlot& slot, int32_t id, StoreWait& wait);
+// Shows nothing: a failed look-up or read adds to told, in order, the messages the registry
+// and the reader would show; a store held past the wait's limit adds none, it only counts,
+// for one message after all channels (storeLockedOutMessage).
+bool loadSampleOfId(SampleSlot& slot, int32_t id, StoreWait& wait,
+                    std::vector<platform::ErrorMessage>& told);
 
 } // namespace tbx

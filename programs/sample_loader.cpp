@@ -4,6 +4,7 @@
 #include "samples/sample_registry.h"
 
 #include <chrono>
+#include <vector>
 
 namespace tbx {
 
@@ -27,6 +28,8 @@ SampleLoader::SampleLoader(std::span<SampleSlot, kNumChannels> slots) : slots_(s
 SampleLoader::~SampleLoader() {
     if (!thread_.joinable()) return;
     stopping_.store(true, std::memory_order_relaxed);
+    // The host's close waits for no person: a box up now, or one the pass would show, ends.
+    box_.end();
     wakeUp_->give();
     thread_.join();
 }
@@ -66,18 +69,30 @@ void SampleLoader::run() {
         pending_.exchange(false, std::memory_order_acq_rel);
         // One channel at a time, so a program switch waits for one load at most.
         StoreWait storeWait{std::chrono::steady_clock::now() + kLongestStoreWait};
+        LoaderReport report;
         for (int32_t c = 0; c < kNumChannels && !stopping_.load(std::memory_order_relaxed); ++c) {
             const std::lock_guard lock(channelLock_);
-            answer(c, storeWait);
+            answer(c, storeWait, report);
         }
-        if (storeWait.lockedOut > 0) showStoreLockedOut(storeWait.lockedOut);
+        tell(report, storeWait);
         const std::lock_guard lock(channelLock_);
         passRunning_ = false;
         settled_.notify_all();
     }
 }
 
-void SampleLoader::answer(int32_t channel, StoreWait& storeWait) {
+void SampleLoader::tell(LoaderReport& report, const StoreWait& storeWait) {
+    try {
+        if (storeWait.lockedOut > 0) report.addForPass(storeLockedOutMessage(storeWait.lockedOut));
+        if (report.empty()) return;
+        const platform::ErrorMessage box = report.box();
+        box_.show(box.caption.c_str(), box.text.c_str());
+    } catch (...) {
+        // No memory for the text: the channels stay empty all the same.
+    }
+}
+
+void SampleLoader::answer(int32_t channel, StoreWait& storeWait, LoaderReport& report) {
     const uint32_t wants = wants_[channel].load(std::memory_order_acquire);
     if (wants == answered_[channel]) return;
     answered_[channel] = wants;
@@ -87,13 +102,19 @@ void SampleLoader::answer(int32_t channel, StoreWait& storeWait) {
     held_[channel] = id;
 
     // Retiring the old data ends the channel's voices at the next block, as a switch does;
-    // the other channels play on. The lookup and the reader show their own messages.
+    // the other channels play on.
     SampleSlot& slot = slots_[channel];
     if (id == -1) {
         slot.releaseSample();
         return;
     }
-    loadSampleOfId(slot, id, storeWait);
+    std::vector<platform::ErrorMessage> told;
+    if (loadSampleOfId(slot, id, storeWait, told)) return;
+    try {
+        report.add(channel, told);
+    } catch (...) {
+        // No memory for the text: the channel stays empty all the same.
+    }
 }
 
 } // namespace tbx

@@ -3,10 +3,14 @@
 // sample id set by a host must bring its sample back; the host's call only records it.
 // Program switches and the editor's load flow hold the same channel lock as this loader,
 // so that loaders never race, and say what they loaded, so that it is not loaded again.
+// What a pass could not load is told in one box after the pass, outside the channel lock, so
+// that a box waiting for its answer keeps no switch waiting, and closing ends it.
 #pragma once
 
 #include "engine/capacities.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/threads/wake_up.h"
+#include "programs/loader_report.h"
 #include "programs/sample_fetch.h"
 #include "samples/sample_slot.h"
 
@@ -24,7 +28,8 @@ class SampleLoader {
   public:
     // control: starts the loader's thread; when the OS gives none, wants are only recorded
     explicit SampleLoader(std::span<SampleSlot, kNumChannels> slots);
-    // control: ends the thread once the load it is in has finished
+    // control: ends the thread once the load it is in has finished; a box the loader shows
+    // is closed, not waited for
     ~SampleLoader();
 
     SampleLoader(const SampleLoader&) = delete;
@@ -44,13 +49,16 @@ class SampleLoader {
     // it; every want up to wantsSeen is answered by that
     void markHeld(int32_t channel, int32_t id, uint32_t wantsSeen);
 
-    // control: returns once every want so far has been tried
+    // control: returns once every want so far has been tried and its failure told
     void settle();
 
   private:
     void run();
-    // Under channelLock_: the channel's newest want, if it asks for another sample.
-    void answer(int32_t channel, StoreWait& storeWait);
+    // Under channelLock_: the channel's newest want, if it asks for another sample; what
+    // its look-up and read would show goes into the pass's report.
+    void answer(int32_t channel, StoreWait& storeWait, LoaderReport& report);
+    // Outside channelLock_: the pass's one box, when anything failed.
+    void tell(LoaderReport& report, const StoreWait& storeWait);
 
     std::span<SampleSlot, kNumChannels> slots_;
 
@@ -68,6 +76,8 @@ class SampleLoader {
     bool passRunning_ = false;
     std::condition_variable settled_;
 
+    // The pass's box, shown on the loader's thread and ended by the destructor.
+    platform::EndableMessageBox box_;
     std::unique_ptr<platform::WakeUp> wakeUp_;
     std::thread thread_;
 };

@@ -156,8 +156,10 @@ TEST_F(ProgramSamples, AMissingFileLeavesTheChannelEmptyAndIsTriedAgainOnTheNext
     const std::string path = folder.path() + "/later.wav";
     const int32_t id = tbx::storeSamplePath(path);
     const std::string message = "ERROR: Could not open file:\n" + path + "\n";
-    // Set by the host, the id is tried at once on the plug-in's own thread.
-    EXPECT_EQ(captureStandardError([&] { useSample(*plugin, 2, id, -1); }, message), message);
+    // Set by the host, the id is tried at once on the plug-in's own thread, which names the
+    // channel; a switch tells each file as it fails.
+    const std::string loaders = "ERROR: Channel 3:\nCould not open file:\n" + path + "\n";
+    EXPECT_EQ(captureStandardError([&] { useSample(*plugin, 2, id, -1); }, loaders), loaders);
     const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
     EXPECT_EQ(shown, message);
     EXPECT_TRUE(silent(play(*plugin, 38)));
@@ -172,10 +174,13 @@ TEST_F(ProgramSamples, AMissingFileLeavesTheChannelEmptyAndIsTriedAgainOnTheNext
 
 TEST_F(ProgramSamples, AnIdTheRegistryDoesNotKnowShowsBothMessages) {
     // The lookup's own message, then the reader's for the empty path it was given: once
-    // when the host sets the id, once more when a program with it is applied.
+    // when the host sets the id (in the loader's one box), once more when a program with it
+    // is applied.
+    const std::string loaders =
+        "FATAL ERROR: Channel 1:\nCould not load sample\nCould not open file:\n";
     const std::string messages =
         "FATAL ERROR: Could not load sample\nERROR: Could not open file:\n\n";
-    EXPECT_EQ(captureStandardError([&] { useSample(*plugin, 0, 777, -1); }, messages), messages);
+    EXPECT_EQ(captureStandardError([&] { useSample(*plugin, 0, 777, -1); }, loaders), loaders);
     const std::string shown = captureStandardError([&] { plugin->dispatch(effSetProgram, 0, 0); });
     EXPECT_EQ(shown, messages);
     EXPECT_TRUE(silent(play(*plugin, 36)));

@@ -79,13 +79,15 @@ TEST_F(Loader, AFailingIdShowsItsMessagesOnceAndLeavesTheChannelSilent) {
     struct Case {
         const char* what;
         int32_t id;
-        std::vector<std::string> texts; // the messages shown, in order
+        Message box; // the pass's one box
     };
     const Case cases[] = {
         {"an id the registry does not know",
          999999,
-         {"Could not load sample", "Could not open file:\n"}},
-        {"a file that is gone", missingId, {"Could not open file:\n" + missing}},
+         {"FATAL ERROR", "Channel 6:\nCould not load sample\nCould not open file:"}},
+        {"a file that is gone",
+         missingId,
+         {"ERROR", "Channel 6:\nCould not open file:\n" + missing}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,10 +100,9 @@ TEST_F(Loader, AFailingIdShowsItsMessagesOnceAndLeavesTheChannelSilent) {
         loader->want(5, c.id);
         loader->settle();
         EXPECT_FALSE(slots[5].loaded.load()); // the old sample is gone too
-        std::vector<std::string> texts;
-        for (const Message& m : log.messages)
-            texts.push_back(m.text);
-        EXPECT_EQ(texts, c.texts);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0].caption, c.box.caption);
+        EXPECT_EQ(log.messages[0].text, c.box.text);
 
         // Not tried again until the id changes.
         log.messages.clear();
@@ -109,6 +110,36 @@ TEST_F(Loader, AFailingIdShowsItsMessagesOnceAndLeavesTheChannelSilent) {
         loader->settle();
         EXPECT_TRUE(log.messages.empty());
     }
+}
+
+// Every channel a pass could not load, in one box after the pass: each with its channel
+// number and its messages in order, one file on several channels told once.
+TEST_F(Loader, OnePassTellsEveryFailureInOneBox) {
+    const std::string gone = folder.path() + "/gone.wav";
+    const int32_t goneId = tbx::storeSamplePath(gone);
+    // A WAVE file without its format chunk.
+    const std::string corrupt =
+        folder.write("corrupt.wav", riff("WAVE", {chunk("data", values16({1, 2}))}));
+    ASSERT_FALSE(corrupt.empty());
+    const int32_t corruptId = tbx::storeSamplePath(corrupt);
+    const int32_t kickId = storedFile("kick.wav", {7, 8});
+    {
+        // Held, so that the loader's pass begins only once every want is made.
+        const std::lock_guard lock(loader->channelLock());
+        loader->want(0, kickId);
+        loader->want(11, corruptId);
+        loader->want(2, goneId);
+        loader->want(47, 999999);
+        loader->want(9, goneId);
+    }
+    loader->settle();
+    EXPECT_EQ(valuesOf(0), (std::vector<int16_t>{7, 8}));
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].caption, "FATAL ERROR");
+    EXPECT_EQ(log.messages[0].text, "Channels 3, 10:\nCould not open file:\n" + gone +
+                                        "\n\nChannel 12:\nFile seems corrupt:\n" + corrupt +
+                                        "\n\nChannel 48:\nCould not load sample\n"
+                                        "Could not open file:");
 }
 
 TEST_F(Loader, WantsAnsweredByAProgramSwitchLoadNothing) {
