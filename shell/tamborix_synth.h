@@ -80,7 +80,7 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     SampleSlot slots[kNumChannels];
     VoicePool voices{slots};
     Renderer renderer{voices};
-    // Ends its thread before the voices and slots go.
+    // Ends its thread, closing a box it shows, before the voices and slots go.
     SampleLoader loader{slots};
     ParameterModel parameters{programs, slots, loader, *this};
     ProgramSwitch programSwitch{programs, slots, voices, loader, *this};
