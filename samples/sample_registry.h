@@ -36,5 +36,8 @@ void showLookupFailure(EntryKind kind, DictionaryFailure failure);
 // control: one message for the look-ups of one switch or load that another process kept
 // from the store: it names the store and how many channels stayed empty
 void showStoreLockedOut(int32_t emptyChannels);
+// control: one message for the labels of one look at the channels' names (an editor's open or
+// idle) that another process kept from the store: it names the store and how many names wait
+void showLabelsLockedOut(int32_t unreadLabels);
 
 } // namespace tbx
