@@ -2,6 +2,7 @@
 #include "shell/plugin_main.h"
 #include "tools/files/file_bytes.h"
 #include "tools/files/input_error.h"
+#include "tools/files/plugin_messages.h"
 #include "tools/files/png_file.h"
 #include "tools/files/same_file.h"
 #include "tools/render/bank_samples.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
             std::fputs(snapshot::usageText(), stdout);
             return 0;
         }
+        files::sendPluginMessagesToStandardError();
         takeSnapshot(options);
         std::printf("wrote %s\n", options.output.c_str());
         return 0;

@@ -1,6 +1,7 @@
 // tbx-snapshot as a user runs it: a kit in, the editor's window out as a PNG of its
 // size, whichever popup is open; bad command lines and outputs that would replace an input
-// or are no file end with status 2.
+// or are no file end with status 2; the plug-in's messages never reach a screen.
+#include "programs/parameter_index.h"
 #include "tests/support/tool_runner.h"
 #include "tests/support/wav_bytes.h"
 #include "tools/render/fxb_bank.h"
@@ -173,6 +174,39 @@ TEST_F(SnapshotTool, APictureThroughALinkReplacesTheFileItLeadsTo) {
     EXPECT_EQ(pngSize(tbx::testing::fileText(path("shots/window.png"))).first, 630u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("shots")), {}), 1)
         << "more than the picture in its folder";
+}
+
+TEST_F(SnapshotTool, ThePluginsMessagesGoToStandardErrorAndNeverToTheScreen) {
+    // A bank whose label id the registry does not know, which the editor reports as it
+    // opens; a desktop session with dialog programs that note each box they would show.
+    writeKitAndBank();
+    const std::string saved = tbx::testing::fileText(path("kit.fxb"));
+    tbx::render::ParameterBank bank =
+        tbx::render::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
+    bank.programs[static_cast<std::size_t>(bank.currentProgram)]
+        .values[tbx::paramIndex(tbx::kParamLabelId, 0)] = 999.0f;
+    write("unknown-label.fxb", tbx::render::encodeBank(bank));
+    std::filesystem::create_directory(path("bin"));
+    for (const char* dialog : {"zenity", "kdialog"}) {
+        writeText(std::string("bin/") + dialog,
+                  "#!/bin/sh\necho \"$*\" >> \"" + path("boxes.txt") + "\"\n");
+        std::filesystem::permissions(path(std::string("bin/") + dialog),
+                                     std::filesystem::perms::owner_all);
+    }
+    const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (path("bin") + ":" + oldPath).c_str(), 1);
+    setenv("DISPLAY", ":0", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    const ToolRun result = snapshot({"--bank", path("unknown-label.fxb"), "-o", path("w.png")});
+    setenv("PATH", oldPath.c_str(), 1);
+    setenv("DISPLAY", "", 1);
+    setenv("WAYLAND_DISPLAY", "", 1);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(path("boxes.txt")))
+        << tbx::testing::fileText(path("boxes.txt"));
+    EXPECT_NE(result.err.find("FATAL ERROR: Could not determine sample label"), std::string::npos)
+        << result.err;
 }
 
 } // namespace
