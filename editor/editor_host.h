@@ -2,6 +2,9 @@
 // editor knows nothing of the plug-in object.
 #pragma once
 
+#include "programs/sample_fetch.h"
+#include "samples/sample_dictionary.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,8 +16,13 @@ class EditorHost {
     virtual float getParameter(int32_t index) = 0;
     // control; the label id channel's slot holds now (-1: none)
     virtual int32_t slotLabelId(int32_t channel) = 0;
-    // GUI thread; the text of a label id, empty when there is none (after its message)
-    virtual std::string lookupLabel(int32_t labelId) = 0;
+    // GUI thread; the text of a label id. A store another program holds is waited for until
+    // wait.until, the limit every look-up of one open or idle shares; past it the answer is
+    // kLockedOut, counted in wait.lockedOut, with no message (showLabelsLockedOut tells it
+    // once). Any other failure answers the empty text after its message.
+    virtual DictionaryText lookupLabel(int32_t labelId, StoreWait& wait) = 0;
+    // GUI thread; one message for the labels one open or idle could not read past its wait
+    virtual void showLabelsLockedOut(int32_t unreadLabels) = 0;
     // GUI thread; the id of a label with exactly this text, stored when it is new; -1
     // when it could not be stored (after its message)
     virtual int32_t storeLabel(const std::string& text) = 0;

@@ -16,15 +16,16 @@ void TBXEditor::setParameter(int32_t index, float value) {
 void TBXEditor::update() {
     if (frame == nullptr) return;
     updates_.take([this](int32_t index, float value) { showParameter(index, value); });
+    readWantedLabels();
 }
 
 void TBXEditor::showParameter(int32_t index, float value) {
     const int32_t channel = paramChannelOf(index);
     const ParamGroup group = paramGroupOf(index);
     if (group == kParamLabelId) {
-        // Every channel's name is on screen.
-        const int32_t id = truncated(value);
-        nameFields[channel]->setText(id == -1 ? kNoLabel : synth->lookupLabel(id).c_str());
+        // Every channel's name is on screen; it is read after the update's other changes.
+        wantedLabels_[channel] = truncated(value);
+        nameFields[channel]->setText(kNoLabel);
         return;
     }
     // The strip shows the selected channel only; the others show when selected.

@@ -60,6 +60,9 @@ bool TBXEditor::open(void* parent) {
         return false;
     }
     refreshStrip();
+    // A new open waits for a held store and tells of it anew.
+    storeHeld_ = false;
+    readWantedLabels();
     // What was recorded before is in the controls now; record from here on.
     updates_.clear();
     windowOpen_.store(true, std::memory_order_release);
@@ -82,13 +85,12 @@ bool TBXEditor::buildControls() {
         CTextEdit* name =
             new (std::nothrow) CTextEdit(field, this, kTagName + channel, nullptr, bmpField, 0);
         if (!add(name, nameFields[channel])) return false;
-        if (synth->slotLabelId(channel) == -1) {
-            name->setText(kNoLabel);
-        } else {
-            const int32_t labelId =
-                truncated(synth->getParameter(paramIndex(kParamLabelId, channel)));
-            name->setText(synth->lookupLabel(labelId).c_str());
-        }
+        // The names are read together once every control is there.
+        name->setText(kNoLabel);
+        wantedLabels_[channel] =
+            synth->slotLabelId(channel) == -1
+                ? -1
+                : truncated(synth->getParameter(paramIndex(kParamLabelId, channel)));
         name->setFont(kSmallFont);
         name->setFontColor(kBlack);
     }
@@ -175,6 +177,8 @@ void TBXEditor::close() {
 }
 
 void TBXEditor::idle() {
+    // Labels a held store kept out are tried again at each idle, by the update.
+    if (storeHeld_) postUpdate();
     AEffGUIEditor::idle();
     if (frame == nullptr || chooser_ == nullptr || !chooser_->isRunning()) return;
     std::string path;

@@ -90,6 +90,12 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     int32_t dragIndex_ = -1;
     std::unique_ptr<platform::FileChooser> chooser_;
     int32_t loadChannel_ = 0; // the channel a chooser that is open loads into
+    // The label id each name field waits to show, -1 when none: set by open and by label
+    // changes, and kept past a look-up that another program's hold on the store kept out.
+    int32_t wantedLabels_[kNumChannels] = {};
+    // The last look-ups were kept out of a held store: until one gets through, each idle tries
+    // the waiting labels again without waiting, and tells nothing more.
+    bool storeHeld_ = false;
 
   private:
     bool bitmapsLoaded() const;
@@ -100,6 +106,8 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     void selectChannel(CDrawContext* context, int32_t channel);
     void pickNote(CDrawContext* context, KeyboardPopup* popup);
     void loadChosenFile(int32_t channel, const std::string& path);
+    // GUI thread; the labels the name fields wait for, read within one wait for them all.
+    void readWantedLabels();
     // The frame takes view; false when it or its place in the frame could not be had.
     template <typename View> bool add(View* view, View*& member);
 };

@@ -1,5 +1,6 @@
 #include "engine/renderer.h"
 
+#include "engine/mix_gain.h"
 #include "engine/voice_block.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ Renderer::Renderer(VoicePool& voices) : voices_(voices), kernels_(mixKernels()) 
     }
     const SampleSlot& slot = *voice.slot;
     const double velocity = voice.velocity * kVelocityScale;
-    const double volume = slot.volume.load(std::memory_order_relaxed);
+    const float volume = slot.volume.load(std::memory_order_relaxed);
     const int32_t pair = slot.outputPair.load(std::memory_order_relaxed);
     plan.voice = &voice;
     plan.mix = mixFunctionFor(kernels_, block.step == 2, voice.reverse);
@@ -70,10 +71,8 @@ Renderer::Renderer(VoicePool& voices) : voices_(voices), kernels_(mixKernels()) 
     plan.step = block.step;
     plan.reverse = voice.reverse;
     plan.ends = block.ends;
-    plan.gainLeft =
-        static_cast<float>(velocity * slot.gainLeft.load(std::memory_order_relaxed) * volume);
-    plan.gainRight =
-        static_cast<float>(velocity * slot.gainRight.load(std::memory_order_relaxed) * volume);
+    plan.gainLeft = mixGain(velocity, slot.gainLeft.load(std::memory_order_relaxed), volume);
+    plan.gainRight = mixGain(velocity, slot.gainRight.load(std::memory_order_relaxed), volume);
     return true;
 }
 

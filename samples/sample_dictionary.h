@@ -39,8 +39,9 @@ inline constexpr std::size_t kLongestDictionaryText = 511;
 // The name an id's text is kept under: "f7" for sample 7, "l7" for label 7.
 std::string dictionaryValueName(EntryKind kind, int32_t id);
 
-// How long one program switch, one loader pass or one start of an instance waits in all for a
-// store another process holds; past it, their remaining look-ups fail at once.
+// How long one program switch, one loader pass, one start of an instance or one open or idle of
+// the editor waits in all for a store another process holds; past it, their remaining look-ups
+// fail at once.
 constexpr std::chrono::milliseconds kLongestStoreWait{2000};
 
 struct DictionaryText {

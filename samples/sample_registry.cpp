@@ -93,4 +93,17 @@ platform::ErrorMessage storeLockedOutMessage(int32_t emptyChannels) {
                           (emptyChannels == 1 ? " channel stays empty" : " channels stay empty")};
 }
 
+void showLabelsLockedOut(int32_t unreadLabels) {
+    try {
+        const std::string message =
+            "Could not determine sample label: another program holds the sample store\n" +
+            platform::registryLocation() + "\n" + std::to_string(unreadLabels) +
+            (unreadLabels == 1 ? " channel name shows <empty> until the store is free"
+                               : " channel names show <empty> until the store is free");
+        platform::showErrorMessage(kCaption, message.c_str());
+    } catch (...) {
+        // No memory for the text: the names show their placeholder all the same.
+    }
+}
+
 } // namespace tbx

@@ -47,5 +47,8 @@ std::vector<platform::ErrorMessage> lookupFailureMessages(EntryKind kind,
 void showStoreLockedOut(int32_t emptyChannels);
 // control: that message's caption and text
 platform::ErrorMessage storeLockedOutMessage(int32_t emptyChannels);
+// control: one message for the labels of one look at the channels' names (an editor's open or
+// idle) that another process kept from the store: it names the store and how many names wait
+void showLabelsLockedOut(int32_t unreadLabels);
 
 } // namespace tbx

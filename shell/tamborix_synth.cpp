@@ -72,7 +72,19 @@ int32_t TamborixSynth::slotLabelId(int32_t channel) {
     return slots[channel].labelId.load(std::memory_order_relaxed);
 }
 
-std::string TamborixSynth::lookupLabel(int32_t labelId) { return lookupSampleLabel(labelId); }
+DictionaryText TamborixSynth::lookupLabel(int32_t labelId, StoreWait& wait) {
+    DictionaryText found = findEntry(EntryKind::kSampleLabel, labelId, wait.until);
+    if (found.failure == DictionaryFailure::kLockedOut) {
+        ++wait.lockedOut;
+        return found;
+    }
+    showLookupFailure(EntryKind::kSampleLabel, found.failure);
+    return found;
+}
+
+void TamborixSynth::showLabelsLockedOut(int32_t unreadLabels) {
+    tbx::showLabelsLockedOut(unreadLabels);
+}
 
 int32_t TamborixSynth::storeLabel(const std::string& text) { return storeSampleLabel(text); }
 

@@ -65,7 +65,8 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     void parameterChanged(int32_t index, float value) override;
     // What the editor reads and does on the GUI thread.
     int32_t slotLabelId(int32_t channel) override;
-    std::string lookupLabel(int32_t labelId) override;
+    DictionaryText lookupLabel(int32_t labelId, StoreWait& wait) override;
+    void showLabelsLockedOut(int32_t unreadLabels) override;
     int32_t storeLabel(const std::string& text) override;
     bool beginEdit(int32_t index) override;
     bool endEdit(int32_t index) override;

@@ -2,6 +2,7 @@
 // time with no vector code. Built without auto-vectorisation so it stays that.
 #include "bench/engine/mix_rig.h"
 
+#include "engine/mix_gain.h"
 #include "engine/mix_kernels.h"
 
 namespace tbx::bench {
@@ -32,11 +33,9 @@ void plainMix(MixEngine& engine, float** outputs, int32_t frames) {
             ends = true;
         }
         const double v = voice.velocity * 0.007874015748031496;
-        const double volume = slot.volume.load(std::memory_order_relaxed);
-        const auto gl =
-            static_cast<float>(v * slot.gainLeft.load(std::memory_order_relaxed) * volume);
-        const auto gr =
-            static_cast<float>(v * slot.gainRight.load(std::memory_order_relaxed) * volume);
+        const float volume = slot.volume.load(std::memory_order_relaxed);
+        const float gl = mixGain(v, slot.gainLeft.load(std::memory_order_relaxed), volume);
+        const float gr = mixGain(v, slot.gainRight.load(std::memory_order_relaxed), volume);
         const int32_t pair = slot.outputPair.load(std::memory_order_relaxed);
         float* left = outputs[2 * pair] + start;
         float* right = outputs[2 * pair + 1] + start;

@@ -39,7 +39,9 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     case effEditKeyUp: {
         if (editor == nullptr) return 0;
         const int32_t key = static_cast<int32_t>(value);
-        const int32_t modifiers = static_cast<int32_t>(opt);
+        // Converting a float beyond int32_t (or no number) is undefined: such is no modifier.
+        const int32_t modifiers =
+            opt >= -2147483648.0f && opt < 2147483648.0f ? static_cast<int32_t>(opt) : 0;
         const bool used = opcode == effEditKeyDown ? editor->onKeyDown(index, key, modifiers)
                                                    : editor->onKeyUp(index, key, modifiers);
         return used ? 1 : 0;

@@ -39,7 +39,7 @@ shots=${SHOTS:-/tmp/ardour-editor}
 opens=${OPENS:-3}
 close_mode=${CLOSE:-destroy}
 work_mode=${WORK:-1}
-tries=3           # Ardour 7.3 aborts now and then tearing down: a run that dies at quit is retried
+tries=3           # Ardour 7.3 aborts now and then tearing down: a GUI run that dies at quit is retried
 width=630 height=300
 session_name=editor-check
 say() { echo "ardour-editor-check: $*"; }
@@ -172,17 +172,15 @@ fi
 scan_into_cache "$plugin" "$LXVST_PATH"
 
 say "creating the session (headless Ardour)"
-made=0
-for try in $(seq 1 $tries); do
-    rm -rf "$work/session"
-    if timeout 120 "$lua" "$here/ardour-editor-session.lua" "$work/session" "$session_name" demo-kit \
-        >"$work/session.log" 2>&1 && [ -f "$work/session/$session_name.ardour" ]; then
-        made=1
-        break
-    fi
-    say "  headless Ardour failed (try $try of $tries)"
-done
-[ $made = 1 ] || { cat "$work/session.log" >&2; die "could not create the session"; }
+fresh_session() { rm -rf "$work/session"; }
+rc=0
+run_session "$work/session.log" fresh_session -- \
+    timeout 120 "$lua" "$here/ardour-editor-session.lua" "$work/session" "$session_name" demo-kit ||
+    rc=$?
+if [ $rc -ne 0 ] || [ ! -f "$work/session/$session_name.ardour" ]; then
+    cat "$work/session.log" >&2
+    die "could not create the session (exit code $rc)"
+fi
 sed -n 's/^@ /  /p' "$work/session.log"
 cp -a "$work/session" "$work/session.made"
 
@@ -636,30 +634,19 @@ if [ "$work_mode" = 1 ]; then
     write_float_export_preset "$config/export/editor-check.preset" "$export_preset" editor-check
     rate=48000     # the session's, as ardour-editor-session.lua creates it
     first_pin=4    # 0-based: the plug-in's outputs 5 and 6
-    exported=''
+    fresh_export() { rm -rf "$work/export" && mkdir -p "$work/export"; }
     t0=$(now)
-    for try in $(seq 1 $tries); do
-        rm -rf "$work/export"
-        mkdir -p "$work/export"
-        rc=0
+    rc=0
+    run_session "$work/export.log" fresh_export -- \
         timeout 120 "$lua" "$here/ardour-editor-export.lua" "$work/session" "$session_name" "$work/export" \
-            $(((note_at + 2) * rate)) "$export_preset" $first_pin >"$work/export.log" 2>&1 || rc=$?
-        exported=$(compgen -G "$work/export/*.wav" | head -n 1 || true)
-        if [ -n "$exported" ] && grep -q '^@ exported' "$work/export.log"; then
-            # Ardour 7.3's Lua tool may abort tearing down after a finished export.
-            [ $rc -eq 0 ] || say "  note: headless Ardour ended with exit code $rc after the export"
-            break
-        fi
-        exported=''
-        # Only a crash is retried; a script that stopped on an error says why.
-        if [ $rc -le 128 ]; then
-            cat "$work/export.log" >&2
-            after_fail "headless Ardour did not export (exit code $rc)"
-        fi
-        say "  headless Ardour died (exit code $rc, try $try of $tries)"
-        cp "$work/export.log" "$work/export-died-$try.log"
-    done
-    [ -n "$exported" ] || after_fail "headless Ardour died in all $tries tries (KEEP=1 keeps their logs)"
+        $(((note_at + 2) * rate)) "$export_preset" $first_pin || rc=$?
+    exported=$(compgen -G "$work/export/*.wav" | head -n 1 || true)
+    if [ -z "$exported" ] || ! grep -q '^@ exported' "$work/export.log"; then
+        cat "$work/export.log" >&2
+        after_fail "headless Ardour did not export (exit code $rc; KEEP=1 keeps its logs)"
+    fi
+    # A finished export counts: Ardour 7.3's Lua tool may die tearing down after it.
+    [ $rc -eq 0 ] || say "  note: headless Ardour ended with exit code $rc after the export"
     sed -n 's/^@ /  /p' "$work/export.log"
     say "  exported in $(since "$t0") s"
 

@@ -54,13 +54,20 @@ write_float_export_preset "$config/export/restore-check.preset" \
 scan_into_cache "$plugin" "$LXVST_PATH"
 say "scanned into Ardour's plug-in cache"
 
-session() {  # MODE EXPORT_DIR [LABEL]: one Ardour process; its log is shown when it fails
+session() {  # MODE EXPORT_DIR [LABEL]: one Ardour process (two when the first dies of
+    # SIGABRT or SIGSEGV); its log is shown when it fails
     local mode=$1 out=$2
     shift 2
-    timeout 300 "$lua" "$helpers/session.lua" "$mode" "$work/session" "$out" "$length" "$@" \
-        >"$work/$mode.log" 2>&1 || { cat "$work/$mode.log" >&2; die "Ardour failed ($mode)"; }
+    run_session "$work/$mode.log" fresh "$mode" "$out" -- \
+        timeout 300 "$lua" "$helpers/session.lua" "$mode" "$work/session" "$out" "$length" "$@" ||
+        { cat "$work/$mode.log" >&2; die "Ardour failed ($mode)"; }
     sed -n "s/^@ /  $mode: /p" "$work/$mode.log"
     compgen -G "$out/*.wav" >/dev/null || die "no export ($mode)"
+}
+fresh() {  # MODE EXPORT_DIR: nothing of an earlier run of the mode left: no export, no new session
+    rm -rf "$2"
+    mkdir -p "$2"
+    [ "$1" != create ] || rm -rf "$work/session"
 }
 say "creating the session, exporting, saving"
 session create "$work/export-first" demo-kit

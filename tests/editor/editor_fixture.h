@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,9 +33,18 @@ class StandInSynth : public AudioEffectX, public EditorHost {
 
     float getParameter(int32_t index) override { return values[index]; }
     int32_t slotLabelId(int32_t channel) override { return slotLabels[channel]; }
-    std::string lookupLabel(int32_t labelId) override {
+    DictionaryText lookupLabel(int32_t labelId, StoreWait& wait) override {
+        lookups.push_back({labelId, wait.until});
+        if (storeHeld) {
+            ++wait.lockedOut;
+            return {{}, DictionaryFailure::kLockedOut};
+        }
         auto it = labels.find(labelId);
-        return it == labels.end() ? std::string() : it->second;
+        if (it == labels.end()) return {{}, DictionaryFailure::kValueNotRead};
+        return {it->second, DictionaryFailure::kNone};
+    }
+    void showLabelsLockedOut(int32_t unreadLabels) override {
+        calls.push_back("locked out " + std::to_string(unreadLabels));
     }
     int32_t storeLabel(const std::string& text) override {
         for (const auto& [id, label] : labels)
@@ -75,9 +85,16 @@ class StandInSynth : public AudioEffectX, public EditorHost {
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::map<int32_t, std::string> labels;
+    bool storeHeld = false; // every label look-up is kept out
+    struct Lookup {
+        int32_t labelId;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::vector<Lookup> lookups;
     std::map<int32_t, std::string> paths;
     std::vector<std::pair<int32_t, float>> automated;
-    std::vector<std::string> calls; // "begin 5", "set 5", "end 5", "silence", "load 3 PATH"
+    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "locked out 2"
+    std::vector<std::string> calls;
     AEffEditor* echo = nullptr;
 };
 

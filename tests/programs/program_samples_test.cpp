@@ -430,4 +430,60 @@ TEST_F(ProgramSamples, NonFiniteVolumesAndPansChangeNothing) {
     }
 }
 
+// Hosts that send raw values reach any finite volume and pan. Each side's gain, the volume
+// times the pan law's factor, is held within -16..16: what the values within it always
+// played stays, and 64 voices of full-scale values stay finite whatever the host sent.
+TEST_F(ProgramSamples, EachSidesGainIsHeldWithinSixteen) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    // Full scale either way, and zeros, which an infinite gain turns into no number.
+    const std::vector<int16_t> hit = {32767, -32768, 0, 1, -1, 12345, 0, -20000};
+    useSample(*plugin, 0, storedFile("hit.wav", 1, hit), -1);
+    plugin->dispatch(effSetProgram, 0, 0);
+    const std::vector<VstMidiEvent> voices(64, midiEvent(0, 0x90, 36, 127));
+
+    struct Case {
+        float volume;
+        float pan;
+        float left; // the gains the mix should use
+        float right;
+    };
+    const Case cases[] = {
+        // Within the bound, as they always played.
+        {16.0f, 0.5f, 16.0f, 16.0f},
+        {0.5f, 0.75f, 0.5f, 0.25f},
+        {-16.0f, 0.25f, -8.0f, -16.0f},
+        {8.0f, -1.0f, -16.0f, 8.0f},
+        {8.0f, 2.0f, 8.0f, -16.0f},
+        // Beyond it; in some the pan law's factor itself is past the float range.
+        {1.0f, -3e38f, -16.0f, 1.0f},
+        {0.0f, -3e38f, 0.0f, 0.0f},
+        {1e30f, 1e30f, 16.0f, -16.0f},
+        {0.25f, 3e38f, 0.25f, -16.0f},
+        {kMax, 0.5f, 16.0f, 16.0f},
+        {-kMax, 0.5f, -16.0f, -16.0f},
+        {kMax, kMax, 16.0f, -16.0f},
+        {kMax, -kMax, -16.0f, 16.0f},
+        {-kMax, -kMax, 16.0f, -16.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "volume " << c.volume << ", pan " << c.pan);
+        plugin->setParameter(volumeOf(0), c.volume);
+        plugin->setParameter(panOf(0), c.pan);
+        EXPECT_EQ(plugin->getParameter(volumeOf(0)), c.volume);
+        EXPECT_EQ(plugin->getParameter(panOf(0)), c.pan);
+        plugin->sendEvents(voices);
+        const AudioBuffers out = renderBlock(*plugin);
+        for (int32_t o = 0; o < kOutputs; ++o)
+            for (float v : out.channel(o))
+                ASSERT_TRUE(std::isfinite(v)) << "output " << o;
+        // Powers of two: every product and sum below is exact.
+        for (int32_t f = 0; f < kBlock; ++f) {
+            const float value =
+                f < static_cast<int32_t>(hit.size()) ? 64.0f * hit[f] * kScale : 0.0f;
+            ASSERT_EQ(out.channel(0)[f], value * c.left) << f;
+            ASSERT_EQ(out.channel(1)[f], value * c.right) << f;
+        }
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -19,11 +20,12 @@ struct EditorKeys : ::testing::Test {
         editor = dynamic_cast<TBXEditor*>(synth.getEditor());
         editor->setOffscreen(true);
     }
-    intptr_t key(int32_t opcode, int32_t character, int32_t virtualKey = 0) {
+    intptr_t key(int32_t opcode, int32_t character, int32_t virtualKey = 0,
+                 float modifiers = 0.0f) {
         intptr_t answer = 0;
         // The host's GUI thread is not the editor's idle thread.
         std::thread gui(
-            [&] { answer = synth.dispatcher(opcode, character, virtualKey, nullptr, 0); });
+            [&] { answer = synth.dispatcher(opcode, character, virtualKey, nullptr, modifiers); });
         gui.join();
         return answer;
     }
@@ -62,6 +64,45 @@ TEST_F(EditorKeys, KeysReachAFieldBeingEditedAndAreTheHostsOtherwise) {
     EXPECT_FALSE(editor->nameFields[2]->isEditing());
     EXPECT_EQ(nameOf(2), "<empok");
     EXPECT_EQ(key(effEditKeyDown, 'a'), 0); // the edit is over: the host's again
+}
+
+// The modifiers come as a float. One that is no number, or beyond the int range, is no
+// modifier: the letter is typed as a plain one. Control keeps a letter out of the field.
+TEST_F(EditorKeys, AModifierValueBeyondTheIntRangeIsNoModifier) {
+    ASSERT_TRUE(editor->open(nullptr));
+    editor->idle();
+    const CRect field = editor->nameFields[5]->getViewSize();
+    editor->getFrame()->handleEvent(
+        pointerEvent(InputEvent::Kind::kPress, {field.right - 1, field.top + 8}));
+    editor->idle();
+    for (int i = 0; i < 7; ++i) // "<empty>" off
+        EXPECT_EQ(key(effEditKeyDown, 0, VKEY_BACK), 1);
+
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float modifiers;
+        char letter;
+        bool typed;
+    };
+    const Case cases[] = {
+        {0.0f, 'a', true},
+        {static_cast<float>(MODIFIER_CONTROL), 'b', false},
+        {std::numeric_limits<float>::quiet_NaN(), 'c', true},
+        {inf, 'd', true},
+        {-inf, 'e', true},
+        {2147483648.0f, 'f', true},
+        {-3e9f, 'g', true},
+        {std::numeric_limits<float>::max(), 'h', true},
+    };
+    std::string typed;
+    for (const Case& c : cases) {
+        EXPECT_EQ(key(effEditKeyDown, c.letter, 0, c.modifiers), 1) << c.modifiers;
+        EXPECT_EQ(key(effEditKeyUp, c.letter, 0, c.modifiers), 1) << c.modifiers;
+        if (c.typed) typed += c.letter;
+    }
+    EXPECT_EQ(key(effEditKeyDown, 0, VKEY_RETURN), 1);
+    editor->idle();
+    EXPECT_EQ(nameOf(5), typed);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 using tbx::host::AudioBuffers;
@@ -53,8 +54,12 @@ TEST_F(HostQueries, TheEditorsSizeIsKnownBeforeOpeningAndNoWindowIsRefused) {
     EXPECT_EQ(plugin->dispatch(effEditOpen, 0, 0, &notAWindow), 0);
     EXPECT_EQ(plugin->dispatch(effEditIdle), 0);
     EXPECT_EQ(plugin->dispatch(effEditClose), 0);
-    // Keys with no field being edited are the host's.
-    EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
+    // Keys with no field being edited are the host's, whatever float the modifiers are.
+    for (float modifiers : {0.0f, std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::infinity(), 3e9f}) {
+        EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'a', 0, nullptr, modifiers), 0) << modifiers;
+        EXPECT_EQ(plugin->dispatch(effEditKeyUp, 'a', 0, nullptr, modifiers), 0) << modifiers;
+    }
 }
 
 TEST_F(HostQueries, CanDoAnswersYesForMidiInputOnlyAndNeverUndecided) {

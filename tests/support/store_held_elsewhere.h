@@ -1,7 +1,8 @@
 // The registry's store held as another program would hold it, until the object goes: stores
 // wait their limit for it and fail. On Linux another connection holds the database's write
 // lock; on Windows another thread holds the store's lock (a lock is its thread's own, so this
-// thread's stores wait as another process's would).
+// thread's stores wait as another process's would). On Linux a hold of the reads too is the
+// lock of a program writing its changes into the file: look-ups wait and fail as well.
 #pragma once
 
 #include "platform/registry/registry_key.h"
@@ -45,9 +46,11 @@ class StoreHeldElsewhere {
     }
     bool holds() const { return holds_; }
 #else
-    explicit StoreHeldElsewhere(const std::filesystem::path& database) {
+    enum class Hold { kStores, kReadsToo };
+    explicit StoreHeldElsewhere(const std::filesystem::path& database, Hold hold = Hold::kStores) {
+        const char* begin = hold == Hold::kReadsToo ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
         holds_ = sqlite3_open(database.c_str(), &other_) == SQLITE_OK &&
-                 sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                 sqlite3_exec(other_, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~StoreHeldElsewhere() {
         sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr);

@@ -49,8 +49,11 @@ Identity identityOf(const std::string& path, bool output) {
 
 } // namespace
 
-void refuseOutputsOverInputs(std::span<const NamedFile> outputs,
-                             std::span<const NamedFile> inputs) {
+void checkOutputs(std::span<const NamedFile> outputs, std::span<const NamedFile> inputs) {
+    // A pipe or a device is never opened for writing, where it would hold the tool or
+    // swallow the output.
+    for (const NamedFile& output : outputs)
+        outputTarget(output.path);
     for (std::size_t o = 0; o < outputs.size(); ++o) {
         const Identity out = identityOf(outputs[o].path, true);
         if (out.exists)

@@ -13,9 +13,11 @@ struct NamedFile {
     std::string path;
 };
 
-// InputError "OUTPUT: ROLE is the same file as ROLE PATH; nothing was written" for the
-// first output that is an input, or that another output names too. Outputs that do not
-// exist yet are the same when their names lead to the same place.
-void refuseOutputsOverInputs(std::span<const NamedFile> outputs, std::span<const NamedFile> inputs);
+// Before a run does any work. InputError naming the first output whose name holds
+// something other than a regular file ("OUTPUT: is a named pipe (FIFO), not a file; give a
+// file name", as outputTarget says), or that is an input or another output: "OUTPUT: ROLE is
+// the same file as ROLE PATH; nothing was written". Outputs that do not exist yet are the
+// same when their names lead to the same place.
+void checkOutputs(std::span<const NamedFile> outputs, std::span<const NamedFile> inputs);
 
 } // namespace tbx::files

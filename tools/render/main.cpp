@@ -1,12 +1,12 @@
 // tbx-render: plays a Standard MIDI File through a VST 2 instrument into a WAV file.
 #include "tools/files/input_error.h"
+#include "tools/files/plugin_messages.h"
 #include "tools/render/command_line.h"
 #include "tools/render/render_job.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -60,10 +60,7 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
-    // The tool runs unattended: without a display the plug-in writes its messages to
-    // standard error instead of opening boxes that wait for a click.
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
+    tbx::files::sendPluginMessagesToStandardError();
     stopOnSignals();
     try {
         const std::string summary = runRenderJob(options, &interrupted);

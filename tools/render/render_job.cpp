@@ -15,6 +15,7 @@
 #include "tools/render/render_loop.h"
 #include "tools/render/render_plan.h"
 #include "tools/render/render_summary.h"
+#include "tools/render/run_inputs.h"
 #include "tools/render/voice_count.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -69,17 +70,9 @@ std::vector<files::NamedFile> inputsOf(const Options& options, const std::string
                                        const BankSamples& bankSamples) {
     std::vector<files::NamedFile> inputs;
     if (!options.midi.empty()) inputs.push_back({"the MIDI file", options.midi});
-    if (!options.bankIn.empty()) inputs.push_back({"the bank", options.bankIn});
-    if (kit) {
-        inputs.push_back({"the kit file", options.kit});
-        for (const KitChannel& channel : kit->channels)
-            inputs.push_back(
-                {"the sample of line " + std::to_string(channel.line) + " of " + kit->file,
-                 channel.path.string()});
-    }
-    for (const BankSample& sample : bankSamples.samples)
-        inputs.push_back(
-            {"the bank's sample of channel " + std::to_string(sample.channel + 1), sample.path});
+    const std::vector<files::NamedFile> kitAndBank =
+        kitAndBankInputs(kit, options.bankIn, bankSamples);
+    inputs.insert(inputs.end(), kitAndBank.begin(), kitAndBank.end());
     inputs.push_back({"the plug-in", pluginPath});
     return inputs;
 }
@@ -119,11 +112,11 @@ std::string runRenderJob(const Options& options, const std::atomic<bool>* interr
         bankSamples = checkBankSamples(*bankIn, options.bankIn, options.sampleRate);
         warnings.insert(warnings.end(), bankSamples.warnings.begin(), bankSamples.warnings.end());
     }
-    // No output may replace what the run reads, nor the other output.
+    // No output may be other than a file, nor replace what the run reads or the other output.
     std::vector<files::NamedFile> outputs;
     if (!options.output.empty()) outputs.push_back({"-o", options.output});
     if (!options.bankOut.empty()) outputs.push_back({"--save-bank", options.bankOut});
-    files::refuseOutputsOverInputs(outputs, inputsOf(options, pluginPath, kit, bankSamples));
+    files::checkOutputs(outputs, inputsOf(options, pluginPath, kit, bankSamples));
     if (kit) requireRegistry(options.kit);
 
     auto library = openPlugin(pluginPath);

@@ -2,6 +2,7 @@
 
 #include "tools/files/file_kind.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,13 +53,22 @@ std::string diagnose(StoreUse use, const std::string& file) {
 } // namespace
 
 bool openDictionary(platform::RegistryKey& key, StoreUse use, std::string& problem) {
+    const std::string file = platform::registryLocation();
+    // Looked at before anything opens it: a pipe opened for reading waits for a writer.
+    struct stat info {};
+    if (std::filesystem::path(file).is_absolute() && ::stat(file.c_str(), &info) == 0) {
+        const std::string notRegular = files::notRegularProblem(info);
+        if (!notRegular.empty()) {
+            problem = file + ": " + notRegular + "; left as it is";
+            return false;
+        }
+    }
     const bool opened = use == StoreUse::kAdd
                             ? key.create(kDictionaryKeyPath)
                             : key.open(kDictionaryKeyPath, use == StoreUse::kRead
                                                                ? platform::RegistryAccess::kRead
                                                                : platform::RegistryAccess::kStore);
     if (opened) return true;
-    const std::string file = platform::registryLocation();
     if (key.wasLockedOut()) {
         // A host's own stores hold the lock for milliseconds; this is someone else.
         problem = file + ": another program held the store for seconds (an open sqlite3 " +

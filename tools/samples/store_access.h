@@ -17,7 +17,8 @@ enum class StoreUse {
     kAdd,    // import: the store and the key are made when missing
 };
 
-// control: opens the dictionary's key; false with problem set ("PATH: why") when it cannot
+// control: opens the dictionary's key; false with problem set ("PATH: why") when it cannot,
+// or when something other than a regular file stands at the store's path (never opened)
 bool openDictionary(platform::RegistryKey& key, StoreUse use, std::string& problem);
 
 // The problem when an open key's values cannot all be read.

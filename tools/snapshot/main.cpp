@@ -1,12 +1,16 @@
 // tbx-snapshot: a picture of the Tamborix editor on a kit or a bank, drawn offscreen.
 #include "shell/plugin_main.h"
+#include "tools/files/file_bytes.h"
 #include "tools/files/input_error.h"
+#include "tools/files/plugin_messages.h"
 #include "tools/files/png_file.h"
+#include "tools/files/same_file.h"
 #include "tools/render/bank_samples.h"
 #include "tools/render/bank_values.h"
 #include "tools/render/kit_loader.h"
 #include "tools/render/plugin_bank.h"
 #include "tools/render/registry_problem.h"
+#include "tools/render/run_inputs.h"
 #include "tools/snapshot/editor_snapshot.h"
 #include "tools/snapshot/snapshot_options.h"
 
@@ -15,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,10 +30,10 @@ void takeSnapshot(const tbx::snapshot::Options& options) {
     using namespace tbx;
     std::optional<render::Kit> kit;
     std::optional<render::ParameterBank> bank;
+    render::BankSamples bankSamples;
     if (!options.kit.empty()) {
         kit = render::readKitFile(options.kit);
         render::checkKitSamples(*kit, 44100);
-        render::requireRegistry(options.kit);
     }
     if (!options.bank.empty()) {
         bank = render::readBankFile(options.bank);
@@ -37,8 +42,12 @@ void takeSnapshot(const tbx::snapshot::Options& options) {
         } catch (const files::InputError& error) {
             throw files::fileError(options.bank, error.what());
         }
-        render::checkBankSamples(*bank, options.bank, 44100);
+        bankSamples = render::checkBankSamples(*bank, options.bank, 44100);
     }
+    // The picture may neither replace what it shows nor go anywhere but into a file.
+    const files::NamedFile output{"-o", options.output};
+    files::checkOutputs({&output, 1}, render::kitAndBankInputs(kit, options.bank, bankSamples));
+    if (kit) render::requireRegistry(options.kit);
 
     // The plug-in is this program's own, so its editor can be reached and opened offscreen.
     host::PluginInstance plugin(host::PluginLibrary::builtIn(pluginMain, "built-in Tamborix"));
@@ -54,10 +63,12 @@ void takeSnapshot(const tbx::snapshot::Options& options) {
     if (kit) render::loadKit(plugin, *kit);
 
     const snapshot::Picture picture = snapshot::snapEditor(plugin, options.channel, options.popup);
+    std::vector<uint8_t> png;
     std::string error;
-    if (!files::writeRgbPng(options.output, picture.width, picture.height, picture.rgb.data(),
-                            &error))
+    if (!files::encodeRgbPng(picture.width, picture.height, picture.rgb.data(), &png, &error))
         throw files::fileError(options.output, error);
+    // Written beside its name and renamed over it, as tbx-render writes.
+    files::writeFileAtomically(options.output, png);
 }
 
 } // namespace
@@ -71,6 +82,7 @@ int main(int argc, char** argv) {
             std::fputs(snapshot::usageText(), stdout);
             return 0;
         }
+        files::sendPluginMessagesToStandardError();
         takeSnapshot(options);
         std::printf("wrote %s\n", options.output.c_str());
         return 0;

@@ -1,4 +1,5 @@
-# Shared by the by-hand Ardour checks; sourced, after they define $work, $ardour and die.
+# Shared by the by-hand Ardour checks; sourced. The functions use the script's $work, $ardour,
+# say and die.
 
 # Ardour's Lua session tool scans no plug-ins: it only reads Ardour's cache, keyed by the
 # plug-in's absolute path and ignored when the file is newer than its entry. So a copy in
@@ -25,4 +26,41 @@ write_float_export_preset() {  # FILE ID NAME
   </ExportFilename>
 </ExportPreset>
 XML
+}
+
+# Ardour 7.3's headless tool corrupts its own heap at the end of a session now and then (about
+# one run in four) with any instrument of more than two outputs, a third-party one as often as
+# ours. Such a death is the host's fault, so the session is run once more instead of failing.
+died_of() {  # EXIT_CODE: prints SIGABRT or SIGSEGV when the code says the process died of one
+    case $1 in
+    134) echo SIGABRT ;;
+    139) echo SIGSEGV ;;
+    *) return 1 ;;
+    esac
+}
+
+# Runs COMMAND, a headless Ardour session, with its output in LOG (the log of a run that died
+# is kept beside it, as NAME-died.log); when Ardour dies of SIGABRT or SIGSEGV it says so and
+# runs the session once more. FRESH, a command, runs before each run to remove what an earlier
+# one left. Returns the exit code of the last run.
+run_session() {  # LOG FRESH... -- COMMAND...
+    local log=$1 rc=0 signal
+    local -a fresh=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        fresh+=("$1")
+        shift
+    done
+    [ $# -gt 1 ] || die "run_session: no command after --"
+    shift
+    "${fresh[@]}"
+    "$@" >"$log" 2>&1 || rc=$?
+    signal=$(died_of $rc) || return $rc
+    cp "$log" "${log%.log}-died.log"
+    say "Ardour died of $signal (exit code $rc), a fault of its own at the end of a session; running the session once more (its log: ${log%.log}-died.log)"
+    "${fresh[@]}"
+    rc=0
+    "$@" >"$log" 2>&1 || rc=$?
+    if signal=$(died_of $rc); then say "Ardour died of $signal again"; fi
+    return $rc
 }

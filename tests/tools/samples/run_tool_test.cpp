@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace {
@@ -12,8 +14,9 @@ using namespace tbx::testing;
 
 class SamplesTool : public ToolFolder {
   protected:
-    ToolRun samples(std::vector<std::string> arguments) const {
-        return run(TBX_SAMPLES_PATH, std::move(arguments));
+    ToolRun samples(std::vector<std::string> arguments,
+                    std::chrono::seconds limit = std::chrono::seconds(120)) const {
+        return run(TBX_SAMPLES_PATH, std::move(arguments), limit);
     }
     void put(const std::string& name, const std::string& content) const {
         std::ofstream(path(name), std::ios::binary) << content;
@@ -75,6 +78,53 @@ TEST_F(SamplesTool, AnExportToStandardOutputIsTheFileAlone) {
     EXPECT_TRUE(exported.out.starts_with("#")) << exported.out;
     EXPECT_TRUE(exported.out.ends_with("\nsample 3 /kits/kick.wav\n")) << exported.out;
     EXPECT_EQ(exported.err, "exported 1 sample path and 0 labels\n");
+}
+
+// The store's name holding something that is no file: every command says what stands there
+// and ends, without opening it (a pipe would keep it waiting for a writer), and leaves it.
+TEST_F(SamplesTool, AStoreThatIsNoFileIsRefusedWithoutWaiting) {
+    const std::string store = path("data/tamborix/registry.sqlite3");
+    put("entries.txt", "sample 1 /kits/kick.wav\n");
+    const struct {
+        const char* what;
+        void (*make)(const std::string& store);
+        std::string problem;
+    } stores[] = {
+        {"a pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         "is a named pipe (FIFO), not a file"},
+        {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); },
+         "is a folder"},
+        {"a link to /dev/zero",
+         [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); },
+         "is a character device (such as /dev/zero), not a file"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"},
+        {"list", "--labels"},
+        {"missing"},
+        {"export", path("out.txt")},
+        {"export", "-"},
+        {"relocate", "/kits", "/new"},
+        {"relocate", "/kits", "/new", "--dry-run"},
+        {"import", path("entries.txt")},
+        {"import", path("entries.txt"), "--dry-run"},
+    };
+    for (const auto& s : stores) {
+        SCOPED_TRACE(s.what);
+        std::filesystem::remove_all(path("data"));
+        std::filesystem::create_directories(path("data/tamborix"));
+        s.make(store);
+        const auto kind = std::filesystem::symlink_status(store).type();
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(command[0] + (command.size() > 1 ? " " + command[1] : ""));
+            const ToolRun run = samples(command, std::chrono::seconds(5));
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "tbx-samples: " + store + ": " + s.problem + "; left as it is\n");
+            EXPECT_EQ(std::filesystem::symlink_status(store).type(), kind);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("out.txt")));
 }
 
 } // namespace

@@ -1,22 +1,50 @@
 // tbx-snapshot as a user runs it: a kit in, the editor's window out as a PNG of its
-// size, whichever popup is open; bad command lines end with status 2.
+// size, whichever popup is open; bad command lines and outputs that would replace an input
+// or are no file end with status 2; the plug-in's messages never reach a screen.
+#include "programs/parameter_index.h"
 #include "tests/support/tool_runner.h"
 #include "tests/support/wav_bytes.h"
+#include "tools/render/fxb_bank.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 
 namespace {
 
 using tbx::testing::ToolRun;
 
 struct SnapshotTool : tbx::testing::ToolFolder {
+    // A run that waits on a pipe or a box is killed, and fails its test, in 20 s.
     ToolRun snapshot(std::vector<std::string> arguments) const {
-        return run(TBX_SNAPSHOT_PATH, std::move(arguments));
+        return run(TBX_SNAPSHOT_PATH, std::move(arguments), std::chrono::seconds(20));
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::ofstream(path(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
+    }
+    void writeText(const std::string& name, const std::string& content) const {
+        write(name, tbx::testing::text(content));
+    }
+    // A kit of one sample, and the bank tbx-render saves from it.
+    void writeKitAndBank() const {
+        write("kick.wav", tbx::testing::wav16(1, {0, 1000, -1000, 500}));
+        writeText("kit.txt", "1 kick.wav label=kick\n");
+        const ToolRun saved = render({"--kit", path("kit.txt"), "--save-bank", path("kit.fxb")});
+        ASSERT_EQ(saved.status, 0) << saved.err;
+    }
+    // Every regular file of the folder with a hash of its bytes: no run may change an input.
+    std::map<std::string, std::size_t> fileContents() const {
+        std::map<std::string, std::size_t> contents;
+        for (const std::string& name : filesLeft())
+            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path(name))))
+                contents[name] = std::hash<std::string>()(tbx::testing::fileText(path(name)));
+        return contents;
     }
 };
 
@@ -69,6 +97,116 @@ TEST_F(SnapshotTool, BadCommandLinesSayWhatIsWrongWithStatusTwo) {
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     }
     EXPECT_EQ(filesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(SnapshotTool, AnOutputThatIsAnInputOrNoFileIsRefusedAndNothingIsWritten) {
+    writeKitAndBank();
+    // Inputs under other names: another spelling, links, a hard link.
+    std::filesystem::create_directory(path("sub"));
+    std::filesystem::create_symlink("kit.txt", path("kit-link.png"));
+    std::filesystem::create_symlink("kick.wav", path("kick-link.png"));
+    std::filesystem::create_hard_link(path("kick.wav"), path("kick-again.png"));
+    std::filesystem::create_symlink("kit.fxb", path("bank-link.png"));
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", path("pipe-link.png"));
+    const struct {
+        std::vector<std::string> arguments; // "@" stands for the test's folder
+        std::string message;                // "@" as well
+    } cases[] = {
+        {{"--kit", "@/kit.txt", "-o", "@/sub/../kit.txt"},
+         "@/sub/../kit.txt: -o is the same file as the kit file @/kit.txt; nothing was written"},
+        {{"--kit", "@/kit.txt", "-o", "@/kit-link.png"},
+         "@/kit-link.png: -o is the same file as the kit file @/kit.txt; nothing was written"},
+        {{"--kit", "@/kit.txt", "-o", "@/kick-link.png"},
+         "@/kick-link.png: -o is the same file as the sample of line 1 of @/kit.txt @/kick.wav; "
+         "nothing was written"},
+        {{"--kit", "@/kit.txt", "-o", "@/kick-again.png"},
+         "@/kick-again.png: -o is the same file as the sample of line 1 of @/kit.txt "
+         "@/kick.wav; nothing was written"},
+        {{"--bank", "@/kit.fxb", "-o", "@/bank-link.png"},
+         "@/bank-link.png: -o is the same file as the bank @/kit.fxb; nothing was written"},
+        {{"--bank", "@/kit.fxb", "-o", "@/kick-again.png"},
+         "@/kick-again.png: -o is the same file as the bank's sample of channel 1 @/kick.wav; "
+         "nothing was written"},
+        {{"--kit", "@/kit.txt", "-o", "@/pipe"},
+         "@/pipe: is a named pipe (FIFO), not a file; give a file name"},
+        {{"-o", "@/pipe-link.png"},
+         "@/pipe-link.png: is a named pipe (FIFO), not a file; give a file name"},
+        {{"-o", "/dev/null"},
+         "/dev/null: is a character device (such as /dev/zero), not a file; give a file name"},
+        {{"-o", "@"}, "@: is a folder"},
+        {{"-o", "@/no/such/folder/x.png"},
+         "@/no/such/folder/x.png: cannot be written: No such file or directory"},
+    };
+    auto inFolder = [&](std::string text) {
+        for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+            text.replace(at, 1, folder.string());
+        return text;
+    };
+    const std::map<std::string, std::size_t> before = fileContents();
+    const std::vector<std::string> names = filesLeft();
+    std::map<std::string, std::string> inputs;
+    for (const char* name : {"kick.wav", "kit.txt", "kit.fxb"})
+        inputs[name] = tbx::testing::fileText(path(name));
+    for (const auto& c : cases) {
+        // Each case starts from the inputs as they were, in place, so links stay links.
+        for (const auto& [name, bytes] : inputs)
+            writeText(name, bytes);
+        std::vector<std::string> arguments = c.arguments;
+        for (std::string& a : arguments)
+            a = inFolder(a);
+        SCOPED_TRACE(arguments.back());
+        const ToolRun result = snapshot(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "tbx-snapshot: " + inFolder(c.message) + "\n");
+        EXPECT_EQ(fileContents(), before);
+        EXPECT_EQ(filesLeft(), names) << "a half-written picture was left";
+    }
+}
+
+TEST_F(SnapshotTool, APictureThroughALinkReplacesTheFileItLeadsTo) {
+    std::filesystem::create_directory(path("shots"));
+    writeText("shots/window.png", "an older picture\n");
+    std::filesystem::create_symlink("shots/window.png", path("latest.png"));
+    const ToolRun result = snapshot({"-o", path("latest.png")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(path("latest.png")));
+    EXPECT_EQ(pngSize(tbx::testing::fileText(path("shots/window.png"))).first, 630u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("shots")), {}), 1)
+        << "more than the picture in its folder";
+}
+
+TEST_F(SnapshotTool, ThePluginsMessagesGoToStandardErrorAndNeverToTheScreen) {
+    // A bank whose label id the registry does not know, which the editor reports as it
+    // opens; a desktop session with dialog programs that note each box they would show.
+    writeKitAndBank();
+    const std::string saved = tbx::testing::fileText(path("kit.fxb"));
+    tbx::render::ParameterBank bank =
+        tbx::render::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
+    bank.programs[static_cast<std::size_t>(bank.currentProgram)]
+        .values[tbx::paramIndex(tbx::kParamLabelId, 0)] = 999.0f;
+    write("unknown-label.fxb", tbx::render::encodeBank(bank));
+    std::filesystem::create_directory(path("bin"));
+    for (const char* dialog : {"zenity", "kdialog"}) {
+        writeText(std::string("bin/") + dialog,
+                  "#!/bin/sh\necho \"$*\" >> \"" + path("boxes.txt") + "\"\n");
+        std::filesystem::permissions(path(std::string("bin/") + dialog),
+                                     std::filesystem::perms::owner_all);
+    }
+    const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (path("bin") + ":" + oldPath).c_str(), 1);
+    setenv("DISPLAY", ":0", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    const ToolRun result = snapshot({"--bank", path("unknown-label.fxb"), "-o", path("w.png")});
+    setenv("PATH", oldPath.c_str(), 1);
+    setenv("DISPLAY", "", 1);
+    setenv("WAYLAND_DISPLAY", "", 1);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(path("boxes.txt")))
+        << tbx::testing::fileText(path("boxes.txt"));
+    EXPECT_NE(result.err.find("FATAL ERROR: Could not determine sample label"), std::string::npos)
+        << result.err;
 }
 
 } // namespace
