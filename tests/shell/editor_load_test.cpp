@@ -39,6 +39,28 @@ class OneAnswer : public platform::FileChooser {
     bool running_ = false;
 };
 
+// A chooser that, as the Windows dialog does, returns from start only once the user has
+// answered; the host's window events run meanwhile, and with them whatever the host does.
+class WaitingChooser : public platform::FileChooser {
+  public:
+    explicit WaitingChooser(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+    bool start(const platform::FileRequest&) override {
+        running_ = true;
+        meanwhile_();
+        return true;
+    }
+    Status poll(std::string*) override {
+        running_ = false;
+        return Status::kCancelled;
+    }
+    void cancel() override { running_ = false; }
+    bool isRunning() const override { return running_; }
+
+  private:
+    std::function<void()> meanwhile_;
+    bool running_ = false;
+};
+
 // The host the synth is built with: it counts the gestures it hears of, and may run an
 // action of the test's on the first call of one opcode, before answering it.
 struct Callbacks {
@@ -206,6 +228,22 @@ TEST_F(EditorLoad, AHostCallingBackFromInsideTheLoadsCallsLeavesTheLoadWhole) {
                 EXPECT_STREQ(name, "snare");
             }
         }
+    }
+}
+
+TEST_F(EditorLoad, AHostClosingTheWindowWhileTheChooserWaitsInsideTheButtonsPressHarmsNothing) {
+    int parent = 0;
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "close and open again" : "close");
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        editor->setFileChooser(std::make_unique<WaitingChooser>([&] {
+            dispatch(effEditClose);
+            if (reopen) dispatch(effEditOpen, 0, 0, &parent);
+        }));
+        editor->getFrame()->handleEvent(pointerEvent(InputEvent::Kind::kPress, {512, 270}));
+        EXPECT_EQ(editor->getFrame() != nullptr, reopen);
+        editor->idle();
     }
 }
 
