@@ -10,7 +10,9 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : effect(e) {
     if (effect != nullptr) effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() { delete frame; }
+AEffGUIEditor::~AEffGUIEditor() {
+    if (frame != nullptr) frame->close();
+}
 
 bool AEffGUIEditor::getRect(ERect** out) {
     if (out == nullptr) return false;
@@ -25,22 +27,26 @@ bool AEffGUIEditor::open(void* parent) {
 }
 
 void AEffGUIEditor::close() {
-    delete frame;
+    if (frame != nullptr) frame->close();
     frame = nullptr;
     systemWindow = nullptr;
     keysWanted_.store(false, std::memory_order_relaxed);
 }
 
 void AEffGUIEditor::idle() {
-    if (frame == nullptr) return;
-    frame->pumpEvents();
+    if (frame == nullptr || frame->isBusy()) return;
+    CFrame& shown = *frame;
+    const CFrame::Hold hold(shown);
+    shown.pumpEvents();
     InputEvent key;
-    while (frame != nullptr && keys_.pop(key))
-        frame->handleEvent(key);
-    if (frame == nullptr) return;
+    while (!shown.isClosed() && keys_.pop(key))
+        shown.handleEvent(key);
+    if (shown.isClosed()) return;
     if (updateFlag_.exchange(false, std::memory_order_acquire)) update();
-    frame->idle();
-    keysWanted_.store(frame->getFocusView() != nullptr, std::memory_order_relaxed);
+    if (shown.isClosed()) return;
+    shown.idle();
+    keysWanted_.store(shown.getFocusView() != nullptr, std::memory_order_relaxed);
+    idleWork();
 }
 
 bool AEffGUIEditor::onKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) {
