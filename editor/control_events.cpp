@@ -20,8 +20,7 @@ void TBXEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (tag >= kTagChannel && tag < kTagChannel + kNumChannels) {
         selectChannel(context, tag - kTagChannel);
     } else if (tag >= kTagName && tag < kTagName + kNumChannels) {
-        // The field takes at most 127 characters, so the text fits with its terminator.
-        char text[128] = {};
+        char text[CTextEdit::kMaxText + 1] = {};
         nameFields[tag - kTagName]->getText(text, sizeof text);
         automate(paramIndex(kParamLabelId, tag - kTagName),
                  static_cast<float>(synth->storeLabel(text)));

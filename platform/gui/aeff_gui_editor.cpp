@@ -1,6 +1,7 @@
 #include "platform/gui/aeff_gui_editor.h"
 
 #include "platform/gui/offscreen_window.h"
+#include "platform/gui/text_encoding.h"
 
 #include <new>
 
@@ -114,7 +115,8 @@ KeyEvent keyFromHost(int32_t character, int32_t virtualKey, int32_t modifiers) {
     case 127: key.key = VirtualKey::kDelete; return key;
     default: break;
     }
-    if (character >= 32 && character <= 255 && character != 127) key.character = character;
+    // The character itself: a code point (or, on Windows, the code page's byte).
+    if (isCharacterKey(character)) key.character = character;
     return key;
 }
 
