@@ -20,8 +20,7 @@ void TBXEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (tag >= kTagChannel && tag < kTagChannel + kNumChannels) {
         selectChannel(context, tag - kTagChannel);
     } else if (tag >= kTagName && tag < kTagName + kNumChannels) {
-        // The field takes at most 127 characters, so the text fits with its terminator.
-        char text[128] = {};
+        char text[CTextEdit::kMaxText + 1] = {};
         nameFields[tag - kTagName]->getText(text, sizeof text);
         automate(paramIndex(kParamLabelId, tag - kTagName),
                  static_cast<float>(synth->storeLabel(text)));
@@ -63,7 +62,8 @@ void TBXEditor::valueChanged(CDrawContext* context, CControl* control) {
         pickNote(context, static_cast<KeyboardPopup*>(control));
     } else if (tag == kTagLoad) {
         if (control->getValue() == 1.0f) loadSampleDialog();
-        control->update(context);
+        // A dialog that waits for the user (Windows) lets the host close the window meanwhile.
+        if (!control->frameClosed()) control->update(context);
     }
     // The about picture opens and shuts by itself.
 }
@@ -77,8 +77,10 @@ void TBXEditor::controlBeginEdit(CDrawContext*, CControl* control) {
 
 void TBXEditor::controlEndEdit(CDrawContext*, CControl*) {
     if (dragIndex_ == -1) return;
-    synth->endEdit(dragIndex_);
+    // Cleared first: a host that closes the window from inside the call ends no more.
+    const int32_t dragged = dragIndex_;
     dragIndex_ = -1;
+    synth->endEdit(dragged);
 }
 
 void TBXEditor::selectChannel(CDrawContext* context, int32_t channel) {

@@ -27,6 +27,9 @@ void TBXEditor::loadSampleDialog() {
 }
 
 void TBXEditor::loadChosenFile(int32_t channel, const std::string& path) {
+    // The host may close the window from inside any call out (idle holds the frame):
+    // the load goes on to its end, and only the controls are left alone then.
+    const CFrame* const shown = frame;
     // Every voice stops before the slot is touched, whether or not the file loads.
     synth->silenceVoices();
     int32_t sampleId = -1;
@@ -37,9 +40,9 @@ void TBXEditor::loadChosenFile(int32_t channel, const std::string& path) {
     if (synth->slotLabelId(channel) == -1) {
         const std::string label = labelFromPath(path);
         automate(paramIndex(kParamLabelId, channel), static_cast<float>(synth->storeLabel(label)));
-        nameFields[channel]->setText(label.c_str());
+        if (!shown->isClosed()) nameFields[channel]->setText(label.c_str());
     }
-    refreshStrip();
+    if (!shown->isClosed()) refreshStrip();
 }
 
 } // namespace tbx

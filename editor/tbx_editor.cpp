@@ -169,18 +169,24 @@ bool TBXEditor::buildControls() {
 
 void TBXEditor::close() {
     windowOpen_.store(false, std::memory_order_relaxed);
-    // A drag the window closed under ends here; a chooser still open goes, choosing nothing.
-    if (dragIndex_ != -1) synth->endEdit(dragIndex_);
-    dragIndex_ = -1;
+    // A chooser still open goes, choosing nothing.
     if (chooser_ != nullptr) chooser_->cancel();
+    const int32_t dragged = dragIndex_;
+    dragIndex_ = -1;
     AEffGUIEditor::close();
+    // A drag the window closed under ends, once and last: the host may close again, or
+    // open again, from inside this call.
+    if (dragged != -1) synth->endEdit(dragged);
 }
 
 void TBXEditor::idle() {
     // Labels a held store kept out are tried again at each idle, by the update.
     if (storeHeld_) postUpdate();
     AEffGUIEditor::idle();
-    if (frame == nullptr || chooser_ == nullptr || !chooser_->isRunning()) return;
+}
+
+void TBXEditor::idleWork() {
+    if (chooser_ == nullptr || !chooser_->isRunning()) return;
     std::string path;
     if (chooser_->poll(&path) == platform::FileChooser::Status::kChosen)
         loadChosenFile(loadChannel_, path);

@@ -30,8 +30,10 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     bool open(void* parent) override;
     // GUI thread; the frame goes, and every control with it
     void close() override;
-    // GUI thread; the window's events and redraws, and a file chooser's answer
+    // GUI thread; the window's events and redraws, and labels a held store kept out
     void idle() override;
+    // GUI thread, from idle; a file chooser's answer
+    void idleWork() override;
     // any thread (hosts set parameters from their audio threads too): records the
     // change, which the next idle shows; with the window closed, nothing
     void setParameter(int32_t index, float value) override;

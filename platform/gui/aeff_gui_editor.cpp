@@ -1,6 +1,7 @@
 #include "platform/gui/aeff_gui_editor.h"
 
 #include "platform/gui/offscreen_window.h"
+#include "platform/gui/text_encoding.h"
 
 #include <new>
 
@@ -10,7 +11,9 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : effect(e) {
     if (effect != nullptr) effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() { delete frame; }
+AEffGUIEditor::~AEffGUIEditor() {
+    if (frame != nullptr) frame->close();
+}
 
 bool AEffGUIEditor::getRect(ERect** out) {
     if (out == nullptr) return false;
@@ -25,22 +28,26 @@ bool AEffGUIEditor::open(void* parent) {
 }
 
 void AEffGUIEditor::close() {
-    delete frame;
+    if (frame != nullptr) frame->close();
     frame = nullptr;
     systemWindow = nullptr;
     keysWanted_.store(false, std::memory_order_relaxed);
 }
 
 void AEffGUIEditor::idle() {
-    if (frame == nullptr) return;
-    frame->pumpEvents();
+    if (frame == nullptr || frame->isBusy()) return;
+    CFrame& shown = *frame;
+    const CFrame::Hold hold(shown);
+    shown.pumpEvents();
     InputEvent key;
-    while (frame != nullptr && keys_.pop(key))
-        frame->handleEvent(key);
-    if (frame == nullptr) return;
+    while (!shown.isClosed() && keys_.pop(key))
+        shown.handleEvent(key);
+    if (shown.isClosed()) return;
     if (updateFlag_.exchange(false, std::memory_order_acquire)) update();
-    frame->idle();
-    keysWanted_.store(frame->getFocusView() != nullptr, std::memory_order_relaxed);
+    if (shown.isClosed()) return;
+    shown.idle();
+    keysWanted_.store(shown.getFocusView() != nullptr, std::memory_order_relaxed);
+    idleWork();
 }
 
 bool AEffGUIEditor::onKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) {
@@ -108,7 +115,8 @@ KeyEvent keyFromHost(int32_t character, int32_t virtualKey, int32_t modifiers) {
     case 127: key.key = VirtualKey::kDelete; return key;
     default: break;
     }
-    if (character >= 32 && character <= 255 && character != 127) key.character = character;
+    // The character itself: a code point (or, on Windows, the code page's byte).
+    if (isCharacterKey(character)) key.character = character;
     return key;
 }
 

@@ -23,10 +23,12 @@ class AEffGUIEditor : public AEffEditor {
     // GUI thread: keeps the parent and raises the update flag; the derived editor
     // builds its frame after this
     bool open(void* parent) override;
-    // GUI thread: deletes the frame with every control
+    // GUI thread: closes the frame, which goes with every control once no handler of
+    // its runs (a host may close the editor from inside a call the editor makes)
     void close() override;
-    // GUI thread: the window's events, the keys the host passed on, then the redraw
-    // of whatever changed
+    // GUI thread: the window's events, the keys the host passed on, the redraw of
+    // whatever changed, then idleWork; an idle asked for from inside a call the pass
+    // made does nothing, and the pass under way goes on alone
     void idle() override;
     // GUI thread, from idle when the update flag was raised
     virtual void update() {}
@@ -47,6 +49,9 @@ class AEffGUIEditor : public AEffEditor {
     // picture the frame draws into; both kept from one opening to the next.
     NativeWindow* window();
     PixelBuffer& pixels() { return pixels_; }
+    // GUI thread, at the end of each idle pass: the derived editor's own work, with the
+    // frame held as for a handler of its
+    virtual void idleWork() {}
 
     AudioEffect* effect;
     ERect rect{};

@@ -1,6 +1,7 @@
 #include "platform/gui/font.h"
 
 #include "platform/gui/font_glyphs.h"
+#include "platform/gui/text_encoding.h"
 
 #include <algorithm>
 
@@ -23,26 +24,38 @@ uint32_t blend(uint32_t dst, uint32_t colour, uint32_t a) {
 FontMetrics fontMetrics(int32_t font) { return glyphFace(font).metrics; }
 
 int32_t textWidth(int32_t font, const char* text) {
-    if (text == nullptr) return 0;
+    return text == nullptr ? 0 : textWidth(font, std::string_view(text));
+}
+
+int32_t textWidth(int32_t font, std::string_view text) {
     const GlyphFace& face = glyphFace(font);
     int32_t width = 0;
-    for (const char* c = text; *c != '\0'; ++c)
-        width += face.glyphs[static_cast<unsigned char>(*c)].advance;
+    for (std::size_t at = 0; at < text.size();) {
+        const DecodedCharacter c = decodeCharacter(text.substr(at));
+        width += face.glyph(c.value).advance;
+        at += c.length;
+    }
     return width;
 }
 
 void drawText(PixelBuffer& pixels, const CRect& clip, int32_t font, const char* text, int32_t x,
               int32_t baselineY, uint32_t colour) {
-    if (text == nullptr) return;
+    if (text != nullptr) drawText(pixels, clip, font, std::string_view(text), x, baselineY, colour);
+}
+
+void drawText(PixelBuffer& pixels, const CRect& clip, int32_t font, std::string_view text,
+              int32_t x, int32_t baselineY, uint32_t colour) {
     const CRect area = clip.intersection(pixels.bounds());
     if (area.isEmpty()) return;
     const GlyphFace& face = glyphFace(font);
     colour &= 0xFFFFFF;
     // 64 bits so that no string, however long or far out, wraps the pen around.
     int64_t pen = x;
-    for (const char* c = text; *c != '\0'; ++c) {
+    for (std::size_t at = 0; at < text.size();) {
         if (pen + face.minLeft >= area.right) break; // the rest lies right of the clip
-        const Glyph& g = face.glyphs[static_cast<unsigned char>(*c)];
+        const DecodedCharacter c = decodeCharacter(text.substr(at));
+        at += c.length;
+        const Glyph& g = face.glyph(c.value);
         const int64_t left = pen + g.left;
         const int64_t top = int64_t{baselineY} + g.top;
         pen += g.advance;

@@ -5,6 +5,7 @@
 #include "platform/gui/pixel_buffer.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace tbx {
 
@@ -20,10 +21,14 @@ struct FontMetrics {
 
 // GUI thread (the glyphs are made once, on first use); an unknown id draws as kNormalFont
 FontMetrics fontMetrics(int32_t font);
-// Width in pixels of text as drawText would draw it.
+// Width in pixels of text as drawText would draw it. Texts are drawn by their characters
+// (text_encoding.h), a glyph each; text may be null (empty).
 int32_t textWidth(int32_t font, const char* text);
+int32_t textWidth(int32_t font, std::string_view text);
 // Draws text with its baseline at y, starting at x, clipped to clip (and the buffer).
 void drawText(PixelBuffer& pixels, const CRect& clip, int32_t font, const char* text, int32_t x,
               int32_t baselineY, uint32_t colour);
+void drawText(PixelBuffer& pixels, const CRect& clip, int32_t font, std::string_view text,
+              int32_t x, int32_t baselineY, uint32_t colour);
 
 } // namespace tbx

@@ -210,8 +210,6 @@ class Rasteriser {
     Picture picture_;
 };
 
-bool printable(int byte) { return (byte >= 32 && byte <= 126) || byte >= 160; }
-
 GlyphFace makeFace(const stbtt_fontinfo* info, FaceSize size) {
     GlyphFace face;
     if (info == nullptr) return face;
@@ -222,13 +220,15 @@ GlyphFace makeFace(const stbtt_fontinfo* info, FaceSize size) {
     face.metrics.descent = size.cellHeight - face.metrics.ascent;
 
     Rasteriser rasteriser(*info, scale, size.xHeight);
-    face.coverage.reserve(16 * 1024);
-    const Glyph fallback = rasteriser.add(stbtt_FindGlyphIndex(info, '?'), face.coverage);
-    for (int byte = 0; byte < 256; ++byte) {
-        const int index = printable(byte) ? stbtt_FindGlyphIndex(info, byte) : 0;
-        face.glyphs[byte] = index != 0 ? rasteriser.add(index, face.coverage) : fallback;
-        face.minLeft = std::min(face.minLeft, face.glyphs[byte].left);
-    }
+    face.coverage.reserve(64 * 1024);
+    face.missing = rasteriser.add(0, face.coverage); // glyph 0 is the font's missing one
+    face.minLeft = std::min(face.minLeft, face.missing.left);
+    for (const CharacterRange& range : kFaceCharacters)
+        for (char32_t c = range.first; c <= range.last; ++c) {
+            const int index = stbtt_FindGlyphIndex(info, static_cast<int>(c));
+            face.glyphs.push_back(index != 0 ? rasteriser.add(index, face.coverage) : face.missing);
+            face.minLeft = std::min(face.minLeft, face.glyphs.back().left);
+        }
     face.coverage.shrink_to_fit();
     return face;
 }
@@ -248,6 +248,19 @@ Faces makeFaces() {
 }
 
 } // namespace
+
+const Glyph& GlyphFace::glyph(char32_t character) const {
+    std::size_t first = 0;
+    for (const CharacterRange& range : kFaceCharacters) {
+        if (character < range.first) break;
+        if (character <= range.last) {
+            const std::size_t at = first + (character - range.first);
+            return at < glyphs.size() ? glyphs[at] : missing;
+        }
+        first += range.last - range.first + 1;
+    }
+    return missing;
+}
 
 const GlyphFace& glyphFace(int32_t font) {
     static const Faces faces = makeFaces();

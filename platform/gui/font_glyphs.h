@@ -1,5 +1,5 @@
-// The toolkit's fonts as coverage pictures, one per byte, rasterised once per process
-// from the built-in TrueType font.
+// The toolkit's fonts as coverage pictures, one per character of the ranges below,
+// rasterised once per process from the built-in TrueType font.
 #pragma once
 
 #include "platform/gui/font.h"
@@ -19,12 +19,33 @@ struct Glyph {
     uint32_t offset = 0; // the picture's first byte in GlyphFace::coverage, rows top down
 };
 
+struct CharacterRange {
+    char32_t first, last;
+};
+
+// The characters the faces carry, in order: ASCII, Latin-1 and Latin Extended-A and B,
+// Greek, Cyrillic, the dashes, quotes and dots of general punctuation, the currency
+// signs and the trade mark sign. Any other character, the replacement character
+// included (the font has none), is drawn as the font's missing-character box.
+inline constexpr std::array<CharacterRange, 7> kFaceCharacters{{{0x20, 0x7E},
+                                                                {0xA0, 0x24F},
+                                                                {0x370, 0x3FF},
+                                                                {0x400, 0x4FF},
+                                                                {0x2010, 0x203A},
+                                                                {0x20A0, 0x20BF},
+                                                                {0x2122, 0x2122}}};
+
 struct GlyphFace {
     FontMetrics metrics;
-    // By byte, read as Latin-1; a byte the font has no glyph for holds the '?' glyph.
-    std::array<Glyph, 256> glyphs{};
+    // The glyphs of kFaceCharacters, range after range; a character the font has no
+    // glyph for holds the missing one.
+    std::vector<Glyph> glyphs;
+    Glyph missing;                 // the font's missing-character box
     std::vector<uint8_t> coverage; // 0 nothing .. 255 fully covered
     int16_t minLeft = 0;           // the leftmost any picture reaches from its pen
+
+    // The glyph drawn for a character.
+    const Glyph& glyph(char32_t character) const;
 };
 
 // Any thread (built on the first call, under the static's guard); an unknown id gives

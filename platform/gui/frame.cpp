@@ -22,6 +22,18 @@ CFrame::~CFrame() {
     if (open_) window_.close();
 }
 
+void CFrame::close() {
+    if (closed_) return;
+    closed_ = true;
+    modal_ = nullptr;
+    focus_ = nullptr;
+    pressed_ = nullptr;
+    // The window may be opened again for another frame before this one goes.
+    if (open_) window_.close();
+    open_ = false;
+    if (holds_ == 0) delete this;
+}
+
 void CFrame::setBackground(CBitmap* background) {
     if (background != nullptr) background->remember();
     if (background_ != nullptr) background_->forget();
@@ -77,7 +89,10 @@ void CFrame::idle() {
 }
 
 void CFrame::pumpEvents() {
-    if (open_) window_.pumpEvents(*this);
+    if (!open_) return;
+    // The window hands on the rest of what it took also after a handler closed us.
+    const Hold hold(*this);
+    window_.pumpEvents(*this);
 }
 
 void CFrame::flush() {
@@ -88,6 +103,8 @@ void CFrame::flush() {
 }
 
 void CFrame::handleEvent(const InputEvent& event) {
+    if (closed_) return;
+    const Hold hold(*this);
     switch (event.kind) {
     case InputEvent::Kind::kPress: press(event); break;
     case InputEvent::Kind::kMove:
@@ -116,6 +133,7 @@ void CFrame::press(const InputEvent& event) {
         CView* leaving = focus_;
         focus_ = nullptr;
         leaving->looseFocus(&context_);
+        if (closed_) return;
     }
     if (target == nullptr) return;
     pressed_ = target;

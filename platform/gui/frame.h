@@ -18,7 +18,7 @@ class CFrame final : private InputSink {
     // pixels (made that size); see isOpen. Window and pixels outlive the frame, so a
     // window opened again does not start from fresh memory.
     CFrame(const CRect& size, void* parent, NativeWindow& window, PixelBuffer& pixels);
-    // Deletes every view, then closes the window.
+    // Deletes every view, then closes the window; see close for a frame that may be busy.
     ~CFrame();
 
     CFrame(const CFrame&) = delete;
@@ -26,6 +26,31 @@ class CFrame final : private InputSink {
 
     // False when the window could not be opened in the parent given.
     bool isOpen() const { return open_; }
+
+    // GUI thread. Closes the window at once and takes no more input; the frame deletes
+    // itself, with every view, once none of its handlers runs: now, or when the outermost
+    // returns. A host may close the editor from inside any call a handler makes to it,
+    // and the handler, on the stack still, must find its view where it was; it sees
+    // isClosed and returns touching nothing more. The caller forgets the frame.
+    void close();
+    bool isClosed() const { return closed_; }
+    // True while a handler of the frame runs, or any Hold of it lives.
+    bool isBusy() const { return holds_ > 0; }
+
+    // Keeps the frame from being deleted while it lives, closed or not: for code that
+    // calls out with the frame's views at hand.
+    class Hold {
+      public:
+        explicit Hold(CFrame& frame) : frame_(frame) { ++frame_.holds_; }
+        ~Hold() {
+            if (--frame_.holds_ == 0 && frame_.closed_) delete &frame_;
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+      private:
+        CFrame& frame_;
+    };
 
     // Takes a reference on background.
     void setBackground(CBitmap* background);
@@ -71,6 +96,8 @@ class CFrame final : private InputSink {
     CDrawContext context_{pixels_, dirty_};
     NativeWindow& window_;
     bool open_ = false;
+    bool closed_ = false;
+    int32_t holds_ = 0;
     bool fullRedraw_ = true;
     CBitmap* background_ = nullptr;
     std::vector<CView*> views_;

@@ -32,7 +32,9 @@ enum class VirtualKey : int32_t {
 };
 
 struct KeyEvent {
-    int32_t character = 0; // Latin-1, 0 for a key that is no character
+    // 0 for a key that is no character; a Unicode code point on Linux, the code page's
+    // byte on Windows (text_encoding.h)
+    int32_t character = 0;
     VirtualKey key = VirtualKey::kNone;
     int32_t modifiers = 0;
 };

@@ -1,7 +1,12 @@
 #include "platform/gui/input_x11.h"
 
+#include "platform/gui/text_encoding.h"
+
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
 
 namespace tbx {
 
@@ -55,7 +60,34 @@ VirtualKey virtualKeyOf(KeySym symbol) {
     }
 }
 
-bool isCharacter(int32_t c) { return c >= 32 && c <= 255 && c != 127; }
+struct KeysymCharacter {
+    KeySym symbol;
+    char32_t character;
+    constexpr bool operator<(const KeysymCharacter& other) const { return symbol < other.symbol; }
+};
+
+constexpr KeysymCharacter kKeysymsAsListed[] = {
+#include "keysym_characters.inc"
+};
+
+constexpr auto kKeysymCharacters = [] {
+    auto table = std::to_array(kKeysymsAsListed);
+    std::sort(table.begin(), table.end());
+    return table;
+}();
+
+// The character a key symbol stands for, 0 for none: Latin-1's are their own, the
+// Unicode block's carry theirs, the older blocks' are looked up.
+int32_t characterOf(KeySym symbol) {
+    if ((symbol >= 0x20 && symbol <= 0x7E) || (symbol >= 0xA0 && symbol <= 0xFF))
+        return static_cast<int32_t>(symbol);
+    if (symbol >= 0x1000100 && symbol <= 0x110FFFF) return static_cast<int32_t>(symbol - 0x1000000);
+    const auto found = std::lower_bound(kKeysymCharacters.begin(), kKeysymCharacters.end(),
+                                        KeysymCharacter{symbol, 0});
+    if (found != kKeysymCharacters.end() && found->symbol == symbol)
+        return static_cast<int32_t>(found->character);
+    return 0;
+}
 
 KeyEvent keyOf(XKeyEvent& event) {
     KeyEvent key;
@@ -65,12 +97,12 @@ KeyEvent keyOf(XKeyEvent& event) {
     const int length = XLookupString(&event, text, sizeof text, &symbol, nullptr);
     key.key = virtualKeyOf(symbol);
     if (key.key != VirtualKey::kNone) return key;
-    int32_t character = length == 1 ? static_cast<unsigned char>(text[0]) : 0;
-    // With Control held the lookup gives a control code; the key's own character is
-    // wanted, and a Latin-1 key symbol is that character.
-    if (!isCharacter(character) && symbol >= 0x20 && symbol <= 0xFF)
-        character = static_cast<int32_t>(symbol);
-    if (isCharacter(character)) key.character = character;
+    // The symbol tells the character in any locale of the host's, and with Control held,
+    // where the lookup's text is a control code. The keypad's digits and signs have no
+    // character of their own: their text, ASCII in every locale, is it.
+    int32_t character = characterOf(symbol);
+    if (character == 0 && length == 1 && text[0] >= 0x20 && text[0] < 0x7F) character = text[0];
+    if (isCharacterKey(character)) key.character = character;
     return key;
 }
 

@@ -80,18 +80,17 @@ void CSlider::mouse(CDrawContext* context, CPoint where, int32_t buttons) {
     dragging_ = false;
     if ((buttons & kLButton) == 0) return;
     if ((buttons & kAlt) != 0) {
-        beginEdit(context);
-        change(context, getDefaultValue());
-        endEdit(context);
+        if (beginEdit(context) && change(context, getDefaultValue())) endEdit(context);
         return;
     }
     // The drag is one gesture, from this press to the release.
-    beginEdit(context);
+    if (!beginEdit(context)) return;
     const int32_t pos = along(where);
     const CRect handle = handleRect();
     const int32_t start = axis_ == Axis::kVertical ? handle.top : handle.left;
     const int32_t length = handleLength();
-    if (pos < start || pos >= start + length) change(context, valueAt(pos - length / 2.0));
+    if ((pos < start || pos >= start + length) && !change(context, valueAt(pos - length / 2.0)))
+        return;
     dragging_ = true;
     fine_ = (buttons & kShift) != 0;
     anchorPos_ = pos;
@@ -120,12 +119,12 @@ void CSlider::mouseReleased(CDrawContext* context, CPoint, int32_t) {
     endEdit(context);
 }
 
-void CSlider::change(CDrawContext* context, double value) {
+bool CSlider::change(CDrawContext* context, double value) {
     const auto v = static_cast<float>(clampUnit(value));
-    if (v == value_) return;
+    if (v == value_) return true;
     value_ = v;
     draw(context);
-    report(context);
+    return report(context);
 }
 
 } // namespace tbx

@@ -50,8 +50,9 @@ class CSlider : public CControl {
     float valueAt(double pos) const;
     // Value per pixel of pointer movement along the axis.
     double valuePerPixel() const;
-    // Takes value, clamped to 0..1; draws and reports when that changes it.
-    void change(CDrawContext* context, double value);
+    // Takes value, clamped to 0..1; draws and reports when that changes it. False when
+    // the frame was closed meanwhile.
+    bool change(CDrawContext* context, double value);
 
     Axis axis_;
     int32_t minPos_;

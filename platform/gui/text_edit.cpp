@@ -1,6 +1,7 @@
 #include "platform/gui/text_edit.h"
 
 #include "platform/gui/frame.h"
+#include "platform/gui/text_encoding.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,11 +13,12 @@ namespace {
 // Room kept between a scrolled edit text and the field's sides.
 constexpr int32_t kPad = 2;
 
-bool isPrintableLatin1(int32_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF); }
-
+// The whole characters of text's first limit bytes. A character starting before the
+// limit is at most four bytes long, so the bytes read stop a little past it.
 std::string cut(const char* text, size_t limit) {
     if (text == nullptr) return {};
-    return std::string(text, strnlen(text, limit));
+    const std::string_view head(text, strnlen(text, limit + 3));
+    return std::string(head.substr(0, wholeCharacters(head, limit)));
 }
 
 // The baseline that centres the font's ascent and descent in box, as drawString does.
@@ -40,7 +42,7 @@ void CTextEdit::getText(char* out) const { std::memcpy(out, text_.c_str(), text_
 
 void CTextEdit::getText(char* out, int32_t size) const {
     if (size <= 0) return;
-    const size_t length = std::min(text_.size(), static_cast<size_t>(size - 1));
+    const size_t length = wholeCharacters(text_, static_cast<size_t>(size - 1));
     std::memcpy(out, text_.data(), length);
     out[length] = '\0';
 }
@@ -53,11 +55,9 @@ void CTextEdit::draw(CDrawContext* context) {
     } else {
         const int32_t left = editTextLeft();
         const int32_t baseline = baselineIn(size_, font_);
-        drawText(context->pixels(), size_, font_, edit_.c_str(), left, baseline, colour_);
+        drawText(context->pixels(), size_, font_, edit_, left, baseline, colour_);
         // The caret: a line the height of the font, so the field reads as open.
-        int32_t x = left;
-        for (int32_t i = 0; i < caret_; ++i)
-            x += charWidth(i);
+        int32_t x = left + textWidth(font_, std::string_view(edit_).substr(0, caret_));
         x = std::clamp(x, size_.left, size_.right - 1);
         const FontMetrics m = fontMetrics(font_);
         const CRect line{x, std::max(baseline - m.ascent, size_.top), x + 1,
@@ -75,8 +75,7 @@ void CTextEdit::mouse(CDrawContext* context, CPoint where, int32_t buttons) {
         editing_ = true;
         // The caret goes where the press fell on the text as it was shown, and the
         // text stays where it was.
-        const int32_t shownLeft =
-            size_.left + (size_.width() - textWidth(font_, edit_.c_str())) / 2;
+        const int32_t shownLeft = size_.left + (size_.width() - textWidth(font_, edit_)) / 2;
         caret_ = boundaryNearest(where.x, shownLeft);
         scroll_ = size_.left + kPad - shownLeft;
         if (frame_ != nullptr) frame_->setFocusView(this);
@@ -88,32 +87,40 @@ void CTextEdit::mouse(CDrawContext* context, CPoint where, int32_t buttons) {
 
 bool CTextEdit::onKeyDown(CDrawContext* context, const KeyEvent& key) {
     if (!editing_) return false;
-    const int32_t length = static_cast<int32_t>(edit_.size());
     switch (key.key) {
     case VirtualKey::kBack:
-        if (caret_ > 0) edit_.erase(static_cast<size_t>(--caret_), 1);
+        if (caret_ > 0) {
+            const size_t start = previousCharacter(edit_, caret_);
+            edit_.erase(start, caret_ - start);
+            caret_ = start;
+        }
         break;
     case VirtualKey::kDelete:
-        if (caret_ < length) edit_.erase(static_cast<size_t>(caret_), 1);
+        if (caret_ < edit_.size()) edit_.erase(caret_, nextCharacter(edit_, caret_) - caret_);
         break;
     case VirtualKey::kHome: caret_ = 0; break;
-    case VirtualKey::kEnd: caret_ = length; break;
+    case VirtualKey::kEnd: caret_ = edit_.size(); break;
     case VirtualKey::kLeft:
-        if (caret_ > 0) --caret_;
+        if (caret_ > 0) caret_ = previousCharacter(edit_, caret_);
         break;
     case VirtualKey::kRight:
-        if (caret_ < length) ++caret_;
+        if (caret_ < edit_.size()) caret_ = nextCharacter(edit_, caret_);
         break;
     case VirtualKey::kReturn: endEdit(context, true); return true;
     case VirtualKey::kEscape: endEdit(context, false); return true;
-    case VirtualKey::kNone:
-        if (!isPrintableLatin1(key.character)) return false;
+    case VirtualKey::kNone: {
+        if (!isPrintableCharacter(key.character)) return false;
         // Control with a letter is a shortcut for the host; Control with Alt is AltGr.
         if ((key.modifiers & kControl) != 0 && (key.modifiers & kAlt) == 0) return false;
         // Past the limit the key is still the field's: swallowed, not passed on.
-        if (length < kMaxTyped)
-            edit_.insert(static_cast<size_t>(caret_++), 1, static_cast<char>(key.character));
+        const std::string bytes = encodeCharacter(key.character);
+        if (characterCount(edit_) < static_cast<size_t>(kMaxTyped) &&
+            edit_.size() + bytes.size() <= static_cast<size_t>(kMaxText)) {
+            edit_.insert(caret_, bytes);
+            caret_ += bytes.size();
+        }
         break;
+    }
     default: return false;
     }
     draw(context);
@@ -135,36 +142,35 @@ void CTextEdit::endEdit(CDrawContext* context, bool keep) {
     if (changed) report(context);
 }
 
+int32_t CTextEdit::caret() const {
+    return static_cast<int32_t>(characterCount(std::string_view(edit_).substr(0, caret_)));
+}
+
 int32_t CTextEdit::editTextLeft() {
-    const int32_t width = textWidth(font_, edit_.c_str());
+    const int32_t width = textWidth(font_, edit_);
     const int32_t room = size_.width() - 2 * kPad - 1; // the last column for the caret
     if (width <= room) {
         scroll_ = 0;
         return size_.left + (size_.width() - width) / 2;
     }
-    int32_t caretX = 0;
-    for (int32_t i = 0; i < caret_; ++i)
-        caretX += charWidth(i);
+    const int32_t caretX = textWidth(font_, std::string_view(edit_).substr(0, caret_));
     if (caretX - scroll_ < 0) scroll_ = caretX;
     if (caretX - scroll_ > room) scroll_ = caretX - room;
     scroll_ = std::clamp(scroll_, 0, width - room);
     return size_.left + kPad - scroll_;
 }
 
-int32_t CTextEdit::charWidth(int32_t index) const {
-    const char one[2] = {edit_[static_cast<size_t>(index)], '\0'};
-    return textWidth(font_, one);
-}
-
-int32_t CTextEdit::boundaryNearest(int32_t x, int32_t textLeft) const {
-    int32_t best = 0;
+size_t CTextEdit::boundaryNearest(int32_t x, int32_t textLeft) const {
+    size_t best = 0;
     int32_t bestDistance = std::abs(x - textLeft);
     int32_t boundary = textLeft;
-    for (int32_t i = 0; i < static_cast<int32_t>(edit_.size()); ++i) {
-        boundary += charWidth(i);
+    for (size_t at = 0; at < edit_.size();) {
+        const size_t next = nextCharacter(edit_, at);
+        boundary += textWidth(font_, std::string_view(edit_).substr(at, next - at));
+        at = next;
         const int32_t distance = std::abs(x - boundary);
         if (distance < bestDistance) {
-            best = i + 1;
+            best = at;
             bestDistance = distance;
         }
     }

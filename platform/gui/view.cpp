@@ -1,5 +1,7 @@
 #include "platform/gui/view.h"
 
+#include "platform/gui/frame.h"
+
 namespace tbx {
 
 void CView::mouse(CDrawContext*, CPoint, int32_t) {}
@@ -9,6 +11,8 @@ void CView::mouseMoved(CDrawContext*, CPoint, int32_t) {}
 void CView::mouseReleased(CDrawContext*, CPoint, int32_t) {}
 
 bool CView::onKeyDown(CDrawContext*, const KeyEvent&) { return false; }
+
+bool CView::frameClosed() const { return frame_ != nullptr && frame_->isClosed(); }
 
 void CView::update(CDrawContext* context) {
     if (isDirty()) {
@@ -33,16 +37,19 @@ void CControl::update(CDrawContext* context) {
     }
 }
 
-void CControl::report(CDrawContext* context) {
+bool CControl::report(CDrawContext* context) {
     if (listener_ != nullptr) listener_->valueChanged(context, this);
+    return !frameClosed();
 }
 
-void CControl::beginEdit(CDrawContext* context) {
+bool CControl::beginEdit(CDrawContext* context) {
     if (listener_ != nullptr) listener_->controlBeginEdit(context, this);
+    return !frameClosed();
 }
 
-void CControl::endEdit(CDrawContext* context) {
+bool CControl::endEdit(CDrawContext* context) {
     if (listener_ != nullptr) listener_->controlEndEdit(context, this);
+    return !frameClosed();
 }
 
 } // namespace tbx

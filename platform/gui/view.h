@@ -41,6 +41,8 @@ class CView {
     virtual void setViewSize(const CRect& size) { size_ = size; }
     CFrame* getFrame() const { return frame_; }
     void setFrame(CFrame* frame) { frame_ = frame; }
+    // True once the frame the view is in was closed (see CFrame::close).
+    bool frameClosed() const;
 
   protected:
     CRect size_;
@@ -85,10 +87,11 @@ class CControl : public CView {
     bool isDirty() const override { return dirty_ || value_ != drawnValue_; }
 
   protected:
-    // Tells the listener, if any.
-    void report(CDrawContext* context);
-    void beginEdit(CDrawContext* context);
-    void endEdit(CDrawContext* context);
+    // Each tells the listener, if any; false when the frame was closed meanwhile, and
+    // the control then returns at once.
+    bool report(CDrawContext* context);
+    bool beginEdit(CDrawContext* context);
+    bool endEdit(CDrawContext* context);
     // Called by draw: what is on screen now shows the current value.
     void markDrawn() {
         drawnValue_ = value_;

@@ -1,6 +1,7 @@
 // A sample loaded from the editor into the real instrument: the channel plays it, its
 // ids are the ones set, and the background loader, told what the channel holds, neither
-// loads the file again nor empties the channel, also when the store failed (id -1).
+// loads the file again nor empties the channel, also when the store failed (id -1); and
+// a host that calls back into the plug-in from inside the load's calls.
 #include "editor/tbx_editor.h"
 #include "platform/dialogs/file_chooser.h"
 #include "programs/parameter_index.h"
@@ -12,6 +13,9 @@
 #include "tests/support/wav_bytes.h"
 
 #include <fstream>
+#include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -35,15 +39,73 @@ class OneAnswer : public platform::FileChooser {
     bool running_ = false;
 };
 
+// A chooser that, as the Windows dialog does, returns from start only once the user has
+// answered; the host's window events run meanwhile, and with them whatever the host does.
+class WaitingChooser : public platform::FileChooser {
+  public:
+    explicit WaitingChooser(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+    bool start(const platform::FileRequest&) override {
+        running_ = true;
+        meanwhile_();
+        return true;
+    }
+    Status poll(std::string*) override {
+        running_ = false;
+        return Status::kCancelled;
+    }
+    void cancel() override { running_ = false; }
+    bool isRunning() const override { return running_; }
+
+  private:
+    std::function<void()> meanwhile_;
+    bool running_ = false;
+};
+
+// The host the synth is built with: it counts the gestures it hears of, and may run an
+// action of the test's on the first call of one opcode, before answering it.
+struct Callbacks {
+    int32_t opcode = -1;
+    std::function<void()> action;
+    std::map<int32_t, std::pair<int, int>> gestures; // index: begins, ends
+};
+Callbacks* callbacks = nullptr;
+
+intptr_t TBX_VSTCALL reenteringHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                                    void* ptr, float opt) {
+    if (callbacks != nullptr) {
+        if (opcode == audioMasterBeginEdit) ++callbacks->gestures[index].first;
+        if (opcode == audioMasterEndEdit) ++callbacks->gestures[index].second;
+        if (opcode == callbacks->opcode && callbacks->action) {
+            const std::function<void()> action = std::move(callbacks->action);
+            callbacks->action = nullptr;
+            action();
+        }
+    }
+    return tbx::testing::quietHost(effect, opcode, index, value, ptr, opt);
+}
+
 struct EditorLoad : tbx::testing::RegistryTest {
-    void SetUp() override {
-        synth = std::make_unique<TamborixSynth>(tbx::testing::quietHost);
+    void SetUp() override { start(); }
+    // A fresh synth with its editor open, and a host that has heard nothing yet.
+    void start() {
+        synth.reset();
+        host = Callbacks{};
+        callbacks = &host;
+        synth = std::make_unique<TamborixSynth>(reenteringHost);
         editor = dynamic_cast<TBXEditor*>(synth->getEditor());
         ASSERT_NE(editor, nullptr);
         editor->setOffscreen(true);
         editor->setFileChooser(std::make_unique<OneAnswer>(&answer));
         ASSERT_TRUE(editor->open(nullptr));
         editor->idle();
+    }
+    void TearDown() override {
+        synth.reset();
+        callbacks = nullptr;
+    }
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr) {
+        AEffect* effect = synth->getAeffect();
+        return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
     }
     std::string writeWav(const std::string& name) {
         const std::string path = (dataHome.path() / name).string();
@@ -63,6 +125,7 @@ struct EditorLoad : tbx::testing::RegistryTest {
         editor->idle();
     }
 
+    Callbacks host;
     std::string answer;
     std::unique_ptr<TamborixSynth> synth;
     TBXEditor* editor = nullptr;
@@ -103,6 +166,85 @@ TEST_F(EditorLoad, AFailedStoreSetsNoIdAndTheChannelStillPlays) {
     synth->loader.settle();
     EXPECT_TRUE(slot.loaded.load()); // the loader did not empty it for the -1
     EXPECT_EQ(slot.generation.load(), generation);
+}
+
+TEST_F(EditorLoad, AHostCallingBackFromInsideTheLoadsCallsLeavesTheLoadWhole) {
+    const struct {
+        int32_t opcode;
+        const char* name;
+    } calls[] = {
+        {audioMasterBeginEdit, "begin edit"},
+        {audioMasterAutomate, "automate"},
+        {audioMasterEndEdit, "end edit"},
+    };
+    enum class Reentry { kClose, kReopen, kIdle, kProgram };
+    const struct {
+        Reentry what;
+        const char* name;
+    } reentries[] = {
+        {Reentry::kClose, "close"},
+        {Reentry::kReopen, "close and open again"},
+        {Reentry::kIdle, "idle"},
+        {Reentry::kProgram, "program switch"},
+    };
+    const std::string path = writeWav("snare.wav");
+    int parent = 0; // the offscreen window takes any parent that is not null
+    for (const auto& call : calls) {
+        for (const auto& [reentry, name] : reentries) {
+            SCOPED_TRACE(std::string(name) + " from " + call.name);
+            start();
+            ASSERT_FALSE(HasFatalFailure());
+            host.opcode = call.opcode;
+            host.action = [&, reentry] {
+                switch (reentry) {
+                case Reentry::kClose: dispatch(effEditClose); break;
+                case Reentry::kReopen:
+                    dispatch(effEditClose);
+                    dispatch(effEditOpen, 0, 0, &parent);
+                    break;
+                case Reentry::kIdle: dispatch(effEditIdle); break;
+                case Reentry::kProgram: dispatch(effSetProgram, 0, 1); break;
+                }
+            };
+            load(path);
+            EXPECT_FALSE(host.action); // the host was called back
+            for (const auto& [index, counts] : host.gestures)
+                EXPECT_EQ(counts.first, counts.second) << "parameter " << index;
+            EXPECT_EQ(editor->getFrame() != nullptr, reentry != Reentry::kClose);
+            if (reentry != Reentry::kProgram) {
+                // The sample and its label land, whatever became of the window.
+                const auto id =
+                    static_cast<int32_t>(synth->getParameter(paramIndex(kParamSampleId, 0)));
+                EXPECT_EQ(lookupSamplePath(id), path);
+                const auto label =
+                    static_cast<int32_t>(synth->getParameter(paramIndex(kParamLabelId, 0)));
+                EXPECT_EQ(lookupSampleLabel(label), "snare");
+            }
+            // The window there is at the end names the channel.
+            editor->idle();
+            if (reentry == Reentry::kReopen || reentry == Reentry::kIdle) {
+                char name[CTextEdit::kMaxText + 1] = {};
+                editor->nameFields[0]->getText(name);
+                EXPECT_STREQ(name, "snare");
+            }
+        }
+    }
+}
+
+TEST_F(EditorLoad, AHostClosingTheWindowWhileTheChooserWaitsInsideTheButtonsPressHarmsNothing) {
+    int parent = 0;
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "close and open again" : "close");
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        editor->setFileChooser(std::make_unique<WaitingChooser>([&] {
+            dispatch(effEditClose);
+            if (reopen) dispatch(effEditOpen, 0, 0, &parent);
+        }));
+        editor->getFrame()->handleEvent(pointerEvent(InputEvent::Kind::kPress, {512, 270}));
+        EXPECT_EQ(editor->getFrame() != nullptr, reopen);
+        editor->idle();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,43 @@ struct EditorInput : tbx::test::XvfbTest {
         XSync(display(), False);
     }
 
+    // Channel c's name field, where the editor lays it out.
+    static int fieldLeft(int c) { return 29 + 56 * (c % 8); }
+    static int fieldTop(int c) { return 32 + 46 * (c / 8); }
+    // Opens channel c's field and takes its "<empty>" away, with the host's key calls.
+    void openEmptied(int c) {
+        click(fieldLeft(c) + 25, fieldTop(c) + 8);
+        ASSERT_TRUE(idleUntil([] { return true; }));
+        ASSERT_EQ(plugin->dispatch(effEditKeyDown, 0, VKEY_END), 1);
+        for (int i = 0; i < 7; ++i)
+            plugin->dispatch(effEditKeyDown, 0, VKEY_BACK);
+    }
+    // Ends the edit with Enter and answers the label id the plug-in automated for c.
+    int32_t endEdit(int c) {
+        plugin->dispatch(effEditKeyDown, 0, VKEY_RETURN);
+        if (!idleUntil([&] { return lastAutomated(*plugin, 336 + c).has_value(); })) return -1;
+        return static_cast<int32_t>(*lastAutomated(*plugin, 336 + c));
+    }
+    // Gives channel c the label id, as a host restoring a program does.
+    void setLabel(int c, int32_t id) {
+        plugin->setParameter(336 + c, static_cast<float>(id));
+        idleUntil([] { return true; });
+    }
+    // What channel c's field shows on the screen, pixel by pixel.
+    std::vector<unsigned long> fieldOnScreen(int c) {
+        XSync(display(), False);
+        const Window editor = childrenOf(host).at(0);
+        XImage* image =
+            XGetImage(display(), editor, fieldLeft(c), fieldTop(c), 50, 16, AllPlanes, ZPixmap);
+        std::vector<unsigned long> pixels;
+        if (image == nullptr) return pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 50; ++x)
+                pixels.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return pixels;
+    }
+
     std::unique_ptr<host::PluginInstance> plugin;
     Window host = 0;
 };
@@ -113,6 +151,68 @@ TEST_F(EditorInput, AUserSelectsAChannelSetsItsControlsAndNamesIt) {
     ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 336 + c).has_value(); }));
     // The id stands for the typed text in the registry all instances share.
     EXPECT_EQ(lookupSampleLabel(static_cast<int32_t>(*lastAutomated(*plugin, 336 + c))), "hat");
+}
+
+TEST_F(EditorInput, CharactersTheHostPassesAreStoredAsUtf8) {
+    const int c = 9;
+    openEmptied(c);
+    // The no-break space, e acute, the euro sign and a letter, as code points.
+    for (const int32_t character : {0xA0, 0xE9, 0x20AC, int32_t{'x'}})
+        EXPECT_EQ(plugin->dispatch(effEditKeyDown, character, 0), 1) << character;
+    const int32_t id = endEdit(c);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(lookupSampleLabel(id), "\xC2\xA0\xC3\xA9\xE2\x82\xAC"
+                                     "x");
+    EXPECT_EQ(plugin->getParameter(336 + c), static_cast<float>(id));
+}
+
+TEST_F(EditorInput, AnEAcuteFromAKitFileAHostsKeyAndTheKeyboardIsOneTextDrawnAlike) {
+    // A kit file's label, UTF-8 in the registry.
+    const int32_t fromKit = storeSampleLabel("caf\xC3\xA9");
+    ASSERT_GE(fromKit, 0);
+    setLabel(1, fromKit);
+
+    // The same typed through the host's key calls.
+    openEmptied(2);
+    for (const int32_t character : {int32_t{'c'}, int32_t{'a'}, int32_t{'f'}, 0xE9})
+        plugin->dispatch(effEditKeyDown, character, 0);
+    EXPECT_EQ(endEdit(2), fromKit) << "one text, stored once";
+
+    // And on the window's own keyboard, a key given e acute.
+    openEmptied(3);
+    for (const int32_t character : {'c', 'a', 'f'})
+        plugin->dispatch(effEditKeyDown, character, 0);
+    ASSERT_TRUE(idleUntil([] { return true; }));
+    const KeyCode code = XKeysymToKeycode(display(), XK_q);
+    int perCode = 0;
+    KeySym* old = XGetKeyboardMapping(display(), code, 1, &perCode);
+    std::vector<KeySym> restore(old, old + perCode);
+    XFree(old);
+    KeySym eacute[] = {XK_eacute, XK_Eacute};
+    XChangeKeyboardMapping(display(), code, 2, eacute, 1);
+    XSetInputFocus(display(), childrenOf(host).at(0), RevertToParent, CurrentTime);
+    key(XK_eacute);
+    ASSERT_TRUE(idleUntil([&] { return true; }));
+    XChangeKeyboardMapping(display(), code, perCode, restore.data(), 1);
+    XSync(display(), False);
+    EXPECT_EQ(endEdit(3), fromKit);
+
+    const std::vector<unsigned long> kit = fieldOnScreen(1);
+    ASSERT_FALSE(kit.empty());
+    EXPECT_EQ(fieldOnScreen(2), kit);
+    EXPECT_EQ(fieldOnScreen(3), kit);
+    EXPECT_NE(fieldOnScreen(4), kit); // "<empty>": the fields do show their texts
+}
+
+TEST_F(EditorInput, ALabelThatIsNoUtf8ShowsTheMissingBoxForItsBadBytes) {
+    // A Latin-1 byte, and a sequence cut short at the end: one box each, as a control
+    // character (which has no glyph) shows.
+    setLabel(1, storeSampleLabel("a\xE9z\xE2\x82"));
+    setLabel(2, storeSampleLabel("a\x01z\x01"));
+    const std::vector<unsigned long> bad = fieldOnScreen(1);
+    ASSERT_FALSE(bad.empty());
+    EXPECT_EQ(fieldOnScreen(2), bad);
+    EXPECT_NE(fieldOnScreen(3), bad); // "<empty>": the label is shown
 }
 
 } // namespace

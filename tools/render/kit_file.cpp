@@ -1,6 +1,7 @@
 #include "tools/render/kit_file.h"
 
 #include "engine/capacities.h"
+#include "platform/gui/text_encoding.h"
 #include "tools/files/file_bytes.h"
 #include "tools/files/input_error.h"
 #include "tools/render/channel_ranges.h"
@@ -142,7 +143,9 @@ std::string labelFromFileName(const std::string& fileName) {
     const std::size_t start = std::min(fileName.find_first_not_of('.'), fileName.size());
     std::string label = fileName.substr(start, fileName.find('.', start) - start);
     if (label.empty()) label = fileName;
-    if (label.size() > 8) label = label.substr(0, 7) + "~";
+    // Counted in characters and cut between them, as the editor names a loaded file.
+    if (characterCount(label) > 8)
+        label = label.substr(0, wholeCharacters(label, SIZE_MAX, 7)) + "~";
     return label;
 }
 

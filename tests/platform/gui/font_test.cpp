@@ -1,10 +1,13 @@
 #include "platform/gui/font.h"
+#include "platform/gui/text_encoding.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -234,25 +237,87 @@ TEST(DrawText, NothingToDrawLeavesThePixels) {
     drawText(empty, {0, 0, 10, 10}, kNormalFont, "snare", 0, 8, kBlack);
 }
 
-TEST(DrawText, Latin1BytesHaveTheirGlyphsAndOthersShowAQuestionMark) {
+TEST(DrawText, Latin1CharactersHaveTheirGlyphsAndOthersShowTheMissingBox) {
     for (const FontCase& c : kFonts) {
         SCOPED_TRACE(c.font);
-        // Umlauts differ from their bare letters, and each byte 160..255 draws.
-        EXPECT_FALSE(samePixels(drawn(c.font, "\xc4\xd6\xdc"), drawn(c.font, "AOU")));
-        for (int byte = 161; byte <= 255; ++byte) {
-            if (byte == 173) continue; // the soft hyphen may well be invisible
-            const char text[] = {static_cast<char>(byte), '\0'};
-            EXPECT_GT(inkOf(drawn(c.font, text), kWhite).count, 0) << byte;
-            EXPECT_GT(textWidth(c.font, text), 0) << byte;
+        // Umlauts differ from their bare letters, and each character 160..255 draws,
+        // in the bytes a label holds it as.
+        const std::string umlauts =
+            tbx::encodeCharacter(0xC4) + tbx::encodeCharacter(0xD6) + tbx::encodeCharacter(0xDC);
+        EXPECT_FALSE(samePixels(drawn(c.font, umlauts.c_str()), drawn(c.font, "AOU")));
+        for (int character = 161; character <= 255; ++character) {
+            if (character == 173) continue; // the soft hyphen may well be invisible
+            const std::string text = tbx::encodeCharacter(character);
+            EXPECT_GT(inkOf(drawn(c.font, text.c_str()), kWhite).count, 0) << character;
+            EXPECT_GT(textWidth(c.font, text.c_str()), 0) << character;
         }
-        // Control bytes and 127..159 have no glyph of their own.
-        const PixelBuffer question = drawn(c.font, "?");
-        for (int byte : {1, 9, 31, 127, 128, 150, 159}) {
+        // Control characters have no glyph of their own: they show the box, unlike '?'.
+        const PixelBuffer box = drawn(c.font, "\x01");
+        EXPECT_GT(inkOf(box, kWhite).count, 0);
+        EXPECT_FALSE(samePixels(box, drawn(c.font, "?")));
+        for (int byte : {9, 31, 127}) {
             const char text[] = {static_cast<char>(byte), '\0'};
-            EXPECT_TRUE(samePixels(drawn(c.font, text), question)) << byte;
-            EXPECT_EQ(textWidth(c.font, text), textWidth(c.font, "?")) << byte;
+            EXPECT_TRUE(samePixels(drawn(c.font, text), box)) << byte;
+            EXPECT_EQ(textWidth(c.font, text), textWidth(c.font, "\x01")) << byte;
         }
     }
 }
+
+#ifndef _WIN32
+// Labels are UTF-8: a character of two, three or four bytes is one glyph, and bytes
+// that are no UTF-8 show one box for each ill-formed sequence.
+TEST(DrawText, Utf8IsDrawnByCharactersAndIllFormedBytesAsTheBox) {
+    for (const FontCase& c : kFonts) {
+        SCOPED_TRACE(c.font);
+        const int32_t box = textWidth(c.font, "\x01");
+        const struct {
+            const char* text;
+            const char* same; // drawn the same as this
+        } cases[] = {
+            {"caf\xC3\xA9", nullptr},
+            {"\xE2\x82\xAC"
+             "5",
+             nullptr},
+            {"\xC3\xA9", nullptr},
+            {"\xF0\x9F\x98\x80", "\x01"},     // a character the font has none of
+            {"\xEF\xBF\xBD", "\x01"},         // the replacement character itself
+            {"a\xE9z", "a\x01z"},             // a Latin-1 byte
+            {"a\xE2\x82z", "a\x01z"},         // a sequence cut short
+            {"\xC0\xAF", "\x01\x01"},         // an overlong slash
+            {"\xED\xA0\x80", "\x01\x01\x01"}, // a surrogate
+            {"x\xF0\x9F\x98", "x\x01"},       // cut at the end
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.text);
+            const PixelBuffer pixels = drawn(c.font, k.text);
+            EXPECT_GT(inkOf(pixels, kWhite).count, 0);
+            if (k.same != nullptr) {
+                EXPECT_TRUE(samePixels(pixels, drawn(c.font, k.same)));
+                EXPECT_EQ(textWidth(c.font, k.text), textWidth(c.font, k.same));
+            }
+        }
+        // One glyph each, the width of its own: neither two Latin-1 glyphs nor a box.
+        const int32_t eAcute = textWidth(c.font, "\xC3\xA9");
+        EXPECT_EQ(textWidth(c.font, "caf\xC3\xA9"), textWidth(c.font, "caf") + eAcute);
+        EXPECT_NE(eAcute, box);
+        EXPECT_FALSE(samePixels(drawn(c.font, "\xC3\xA9"), drawn(c.font, "\xC3")));
+        EXPECT_FALSE(samePixels(drawn(c.font, "\xE2\x82\xAC"), drawn(c.font, "\x01")));
+    }
+}
+
+TEST(DrawText, ReadsNothingPastTheTextsEnd) {
+    // Texts that end inside a sequence, each in a block of its own size, so a read
+    // past it is caught by the address sanitizer.
+    for (const std::string bytes : {"ab\xC3", "\xE2\x82", "x\xF0\x9F\x98", "\xF4"}) {
+        const auto block = std::make_unique<char[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), block.get());
+        const std::string_view text(block.get(), bytes.size());
+        PixelBuffer pixels(kWidth, kHeight, kWhite);
+        drawText(pixels, pixels.bounds(), kNormalFont, text, kPenX, kBaseline, kBlack);
+        EXPECT_GT(inkOf(pixels, kWhite).count, 0);
+        EXPECT_GT(textWidth(kNormalFont, text), 0);
+    }
+}
+#endif
 
 } // namespace

@@ -1,6 +1,6 @@
 // The frame offscreen: presses reach the last-added view holding the point, a modal
-// view takes them all, a press elsewhere ends a field's edit, and only what was
-// drawn is blitted.
+// view takes them all, a press elsewhere ends a field's edit, only what was drawn is
+// blitted, and a frame closed from inside a handler outlives the handler.
 #include "platform/gui/frame.h"
 #include "platform/gui/kick_button.h"
 #include "platform/gui/offscreen_window.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -182,6 +183,35 @@ TEST_F(FrameFixture, IdleBlitsTheWholeWindowOnceThenOnlyWhatChanged) {
     EXPECT_EQ(screen->blitCount(), 3);
     EXPECT_EQ(screen->pixelsBlitted(), 100 * 60 + 2 * 100);
     EXPECT_EQ(screen->screen().pixel(95, 55), rgb(250, 150, 0));
+}
+
+// A view that closes its frame from inside its press, as a host that closes the editor
+// from inside a call the handler made does, and notes what it meets afterwards.
+class Closer : public CView {
+  public:
+    Closer(const CRect& size, std::vector<std::string>& log) : CView(size), log_(log) {}
+    ~Closer() override { log_.push_back("deleted"); }
+    void mouse(CDrawContext*, CPoint, int32_t) override {
+        getFrame()->close();
+        log_.push_back(getFrame()->isClosed() ? "closed, still there" : "open");
+    }
+    void mouseReleased(CDrawContext*, CPoint, int32_t) override { log_.push_back("release"); }
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+TEST(FrameClose, AFrameClosedInsideAHandlerIsDeletedOnceThePumpIsDoneAndTakesNoMoreInput) {
+    OffscreenWindow window;
+    PixelBuffer pixels;
+    auto* frame = new CFrame(CRect(0, 0, 100, 60), nullptr, window, pixels);
+    std::vector<std::string> log;
+    frame->addView(new Closer(CRect(0, 0, 50, 50), log));
+    window.post(pressAt(5, 5));
+    window.post(releaseAt(5, 5)); // taken by the same pump, after the close
+    frame->pumpEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"closed, still there", "deleted"}));
+    EXPECT_FALSE(window.isOpen()); // the window went at once
 }
 
 TEST(Bitmap, ReferencesKeepItUntilTheLastForgets) {

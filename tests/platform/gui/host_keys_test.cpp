@@ -31,9 +31,23 @@ TEST(HostKeys, VirtualKeysControlCharactersAndCharacters) {
         {13, 0, 0, {0, VirtualKey::kReturn, 0}},
         {27, 0, 0, {0, VirtualKey::kEscape, 0}},
         {127, 0, 0, {0, VirtualKey::kDelete, 0}},
-        {1, 0, 0, {0, VirtualKey::kNone, 0}},   // no key the toolkit knows
-        {300, 0, 0, {0, VirtualKey::kNone, 0}}, // beyond Latin-1
+        {1, 0, 0, {0, VirtualKey::kNone, 0}}, // no key the toolkit knows
         {'x', 0, MODIFIER_ALTERNATE, {'x', VirtualKey::kNone, kAlt}},
+        {0xA0, 0, 0, {0xA0, VirtualKey::kNone, 0}}, // the no-break space
+        {0xD800, 0, 0, {0, VirtualKey::kNone, 0}},  // a surrogate: no character anywhere
+        {-5, 0, 0, {0, VirtualKey::kNone, 0}},
+#ifdef _WIN32
+        // The code page's bytes only.
+        {300, 0, 0, {0, VirtualKey::kNone, 0}},
+        {0x20AC, 0, 0, {0, VirtualKey::kNone, 0}},
+#else
+        // Code points: the label takes them as UTF-8.
+        {300, 0, 0, {300, VirtualKey::kNone, 0}},
+        {0x20AC, 0, 0, {0x20AC, VirtualKey::kNone, 0}},
+        {0x1F600, 0, MODIFIER_SHIFT, {0x1F600, VirtualKey::kNone, kShift}},
+        {0x10FFFF, 0, 0, {0x10FFFF, VirtualKey::kNone, 0}},
+        {0x110000, 0, 0, {0, VirtualKey::kNone, 0}}, // past the last code point
+#endif
     };
     for (const auto& c : cases) {
         const KeyEvent key = keyFromHost(c.character, c.virtualKey, c.modifiers);

@@ -4,6 +4,7 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_window.h"
 #include "platform/gui/text_edit.h"
+#include "platform/gui/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -139,11 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"DeleteAtTheEnd", {kHome, kEnd, kDel}, "abcd", 4},
                       KeysCase{"LeftStopsAtTheStart", {kL, kL, kL, kL, kL}, "abcd", 0},
                       KeysCase{"RightStopsAtTheEnd", {kHome, kR, kR, kR, kR, kR}, "abcd", 4},
-                      KeysCase{"Latin1Letter",
-                               {kHome, chr(0xE9)},
-                               "\xE9"
-                               "abcd",
-                               1},
+                      KeysCase{
+                          "Latin1Letter", {kHome, chr(0xE9)}, encodeCharacter(0xE9) + "abcd", 1},
                       KeysCase{"TypedBackToTheSame", {chr('e'), kBack}, "abcd", 4},
                       KeysCase{"EndAfterHome", {kHome, kEnd, chr('!')}, "abcd!", 5}),
     [](const auto& info) { return info.param.name; });
@@ -325,6 +323,127 @@ TEST_F(TextEditFixture, TheCaretShowsWhileEditingAndScrollsALongTextIntoView) {
     EXPECT_EQ(inkBetween(columns[0] + 1, columns[0] + 9), 0);
     EXPECT_GT(inkBetween(columns[0] + 9, kFieldRect.right), 0);
 }
+
+#ifndef _WIN32
+// Labels are UTF-8: the caret, Backspace and Delete step over a character of any
+// length, and over bytes that are no UTF-8 as over one character.
+struct Utf8KeysCase {
+    const char* name;
+    std::vector<KeyEvent> keys; // typed with the caret at the end
+    std::string edited;
+    int32_t caret; // in characters
+};
+
+class TextEditUtf8Keys : public TextEditFixture,
+                         public ::testing::WithParamInterface<Utf8KeysCase> {};
+
+// a, e acute, the euro sign, a grinning face, a stray byte, b.
+const std::string kMixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF"
+                           "b";
+
+TEST_P(TextEditUtf8Keys, StepByCharactersAndNeverSplitOne) {
+    const Utf8KeysCase& c = GetParam();
+    field->setText(kMixed.c_str());
+    openAtEnd();
+    EXPECT_EQ(field->caret(), 6);
+    for (const KeyEvent& k : c.keys)
+        EXPECT_TRUE(key(k));
+    EXPECT_EQ(field->editText(), c.edited);
+    EXPECT_EQ(field->caret(), c.caret);
+    key(vk(VirtualKey::kReturn));
+    EXPECT_EQ(text(), c.edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TextEditUtf8Keys,
+    ::testing::Values(Utf8KeysCase{"LeftOverEach", {kL, kL, kL, kL, kL, kL, kL}, kMixed, 0},
+                      Utf8KeysCase{"BackspaceTheStrayByte",
+                                   {kL, kBack},
+                                   "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                                   "b",
+                                   4},
+                      Utf8KeysCase{"BackspaceFourBytes",
+                                   {kL, kL, kBack},
+                                   "a\xC3\xA9\xE2\x82\xAC\xFF"
+                                   "b",
+                                   3},
+                      Utf8KeysCase{"DeleteThreeBytes",
+                                   {kHome, kR, kR, kDel},
+                                   "a\xC3\xA9\xF0\x9F\x98\x80\xFF"
+                                   "b",
+                                   2},
+                      Utf8KeysCase{"BackspaceTwoBytes",
+                                   {kHome, kR, kR, kBack},
+                                   "a\xE2\x82\xAC\xF0\x9F\x98\x80\xFF"
+                                   "b",
+                                   1},
+                      Utf8KeysCase{"TypedBetweenMultiByteOnes",
+                                   {kHome, kR, kR, chr(0x20AC), chr(0xA0)},
+                                   "a\xC3\xA9\xE2\x82\xAC\xC2\xA0\xE2\x82\xAC\xF0\x9F\x98\x80\xFF"
+                                   "b",
+                                   4},
+                      Utf8KeysCase{"TypedBeyondTheBasicPlane",
+                                   {kHome, chr(0x1F600), chr(0x430)},
+                                   "\xF0\x9F\x98\x80\xD0\xB0" + kMixed,
+                                   2}),
+
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TextEditFixture, NoCodePointThatIsNoCharacterIsTyped) {
+    field->setText("x");
+    openAtEnd();
+    for (const int32_t c : {0xD800, 0xDFFF, 0x110000, 0x85, 0x9F, 0x7F, -1})
+        EXPECT_FALSE(key(chr(c))) << c;
+    EXPECT_EQ(field->editText(), "x");
+}
+
+TEST_F(TextEditFixture, TheLimitsCountCharactersAndKeepTheBytesWhole) {
+    // 127 characters of Latin-1 fit, two bytes each.
+    field->setText("");
+    openAtEnd();
+    for (int i = 0; i < 130; ++i)
+        EXPECT_TRUE(key(chr(0xE9)));
+    EXPECT_EQ(field->caret(), 127);
+    EXPECT_EQ(field->editText().size(), 254u);
+    key(vk(VirtualKey::kReturn));
+
+    // Three-byte characters stop at the field's 254 bytes, before a fourth would pass it.
+    field->setText("");
+    openAtEnd();
+    for (int i = 0; i < 100; ++i)
+        key(chr(0x20AC));
+    EXPECT_EQ(field->caret(), 84);
+    EXPECT_EQ(field->editText().size(), 252u);
+    key(vk(VirtualKey::kReturn));
+
+    // A text set longer than the field keeps is cut between characters, as is a read
+    // into a smaller buffer.
+    std::string euros;
+    for (int i = 0; i < 90; ++i)
+        euros += "\xE2\x82\xAC";
+    field->setText(euros.c_str());
+    EXPECT_EQ(text(), euros.substr(0, 252));
+    char out[128];
+    field->getText(out, sizeof out);
+    EXPECT_EQ(std::string(out), euros.substr(0, 126));
+    field->setText(("a" + euros).c_str());
+    EXPECT_EQ(text(), ("a" + euros).substr(0, 253));
+    field->getText(out, sizeof out);
+    EXPECT_EQ(std::string(out), ("a" + euros).substr(0, 127));
+}
+
+TEST_F(TextEditFixture, APressPutsTheCaretBetweenCharactersNeverInsideOne) {
+    const std::string text = "\xC3\xA9\xE2\x82\xAC\xC3\xA9";
+    field->setText(text.c_str());
+    const int32_t textLeft =
+        kFieldRect.left + (kFieldRect.width() - textWidth(kSmallFont, text)) / 2;
+    const int32_t afterEuro = textLeft + textWidth(kSmallFont, text.substr(0, 5));
+    press(afterEuro, kFieldRect.top + 8);
+    EXPECT_EQ(field->caret(), 2);
+    type("-");
+    EXPECT_EQ(field->editText(), "\xC3\xA9\xE2\x82\xAC-\xC3\xA9");
+}
+#endif
 
 TEST(TextEditWithoutFrame, EditsAndReportsWhenNotInAFrame) {
     struct Count : CControlListener {

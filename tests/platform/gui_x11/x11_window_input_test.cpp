@@ -226,5 +226,60 @@ TEST_F(X11InputTest, KeysFollowAKeyboardRemappedMeanwhile) {
                                         describe(keyEvent(K::kKeyDown, 0xE9, VirtualKey::kNone))}));
 }
 
+TEST_F(X11InputTest, KeysOfAnyLayoutArriveAsTheirCodePoints) {
+    const KeyCode code = XKeysymToKeycode(display(), XK_q);
+    ASSERT_NE(code, 0);
+    int perCode = 0;
+    KeySym* old = XGetKeyboardMapping(display(), code, 1, &perCode);
+    std::vector<KeySym> restore(old, old + perCode);
+    XFree(old);
+    const struct {
+        KeySym symbol;
+        unsigned state;
+        int32_t character;
+        int32_t modifiers;
+    } cases[] = {
+        {XK_eacute, 0, 0xE9, 0},
+        {XK_nobreakspace, 0, 0xA0, 0},
+        {XK_EuroSign, 0, 0x20AC, 0},
+        {XK_EuroSign, ControlMask | Mod1Mask, 0x20AC, kControl | kAlt}, // AltGr
+        {XK_aogonek, 0, 0x105, 0},
+        {XK_Cyrillic_a, 0, 0x430, 0},
+        {XK_Greek_OMEGA, 0, 0x3A9, 0},
+        {0xaa9, 0, 0x2014, 0},      // the em dash of the publishing block
+        {0x101F600, 0, 0x1F600, 0}, // a key symbol of the Unicode block
+        {XK_dead_acute, 0, 0, 0},   // no character: nothing arrives
+    };
+    std::vector<std::string> expected, got;
+    for (const auto& c : cases) {
+        KeySym symbols[] = {c.symbol, c.symbol};
+        XChangeKeyboardMapping(display(), code, 2, symbols, 1);
+        XSync(display(), False);
+        XEvent e{};
+        e.type = KeyPress;
+        e.xkey.display = display();
+        e.xkey.window = child_;
+        e.xkey.root = DefaultRootWindow(display());
+        e.xkey.keycode = code;
+        e.xkey.state = c.state;
+        e.xkey.same_screen = True;
+        XSendEvent(display(), child_, False, KeyPressMask, &e);
+        XSync(display(), False);
+        RecordingSink sink;
+        if (c.character != 0) {
+            pumpUntil(*window_, sink, 1);
+            expected.push_back(describe(
+                keyEvent(InputEvent::Kind::kKeyDown, c.character, VirtualKey::kNone, c.modifiers)));
+        } else {
+            window_->pumpEvents(sink);
+        }
+        for (const InputEvent& event : sink.events)
+            got.push_back(describe(event));
+    }
+    XChangeKeyboardMapping(display(), code, perCode, restore.data(), 1);
+    XSync(display(), False);
+    EXPECT_EQ(got, expected);
+}
+
 } // namespace
 } // namespace tbx::test

@@ -69,6 +69,10 @@ TEST(KitFile, LabelsComeFromTheFileNameUpToItsFirstDot) {
     EXPECT_EQ(labelFromFileName("bassdrum1.wav"), "bassdru~");
     EXPECT_EQ(labelFromFileName("12345678.wav"), "12345678");
     EXPECT_EQ(labelFromFileName("kick.old.wav"), "kick");
+    // Characters, not bytes: eight of two bytes each stay whole; a longer name keeps seven.
+    EXPECT_EQ(labelFromFileName("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.wav"),
+              "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
+    EXPECT_EQ(labelFromFileName("caf\u00e9-snare.wav"), "caf\u00e9-sn~");
     EXPECT_EQ(parseKit("2 ../samples/Tom-Low.WAV", kKitFile).channels[0].label, "Tom-Low");
     // A hidden file's leading dots start no empty label.
     EXPECT_EQ(labelFromFileName(".kick.wav"), "kick");
