@@ -37,8 +37,10 @@ std::string lookup(EntryKind kind, int32_t id) {
 
 int32_t store(EntryKind kind, const std::string& text) {
     const DictionaryId stored = addEntry(kind, text);
-    if (stored.failure != DictionaryFailure::kNone)
-        platform::showErrorMessage(kCaption, messagesOf(kind).storeMessage);
+    if (stored.failure != DictionaryFailure::kNone) {
+        const platform::ErrorMessage message = storeFailureMessage(kind);
+        platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
+    }
     return stored.id;
 }
 
@@ -56,6 +58,10 @@ bool ensureRegistryKey() {
     if (createDictionaryKey(std::chrono::steady_clock::now() + kLongestStoreWait)) return true;
     platform::showErrorMessage(kCaption, "Could not initialize Tamborix properly");
     return false;
+}
+
+platform::ErrorMessage storeFailureMessage(EntryKind kind) {
+    return {kCaption, messagesOf(kind).storeMessage};
 }
 
 void showLookupFailure(EntryKind kind, DictionaryFailure failure) {

@@ -42,6 +42,9 @@ void showLookupFailure(EntryKind kind, DictionaryFailure failure);
 // of their own
 std::vector<platform::ErrorMessage> lookupFailureMessages(EntryKind kind,
                                                           DictionaryFailure failure);
+// control: the message a failed store of a kind shows (what storeSamplePath and
+// storeSampleLabel show), for callers that store silently and tell the user later
+platform::ErrorMessage storeFailureMessage(EntryKind kind);
 // control: one message for the look-ups of one switch or load that another process kept
 // from the store: it names the store and how many channels stayed empty
 void showStoreLockedOut(int32_t emptyChannels);

@@ -12,9 +12,12 @@
 #include "tests/support/store_held_elsewhere.h"
 #include "tests/support/wav_bytes.h"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -248,3 +251,63 @@ TEST_F(EditorLoad, AHostClosingTheWindowWhileTheChooserWaitsInsideTheButtonsPres
 }
 
 } // namespace
+
+// While the box of a failed load waits for the user, a host thread applies the program again
+// (a switch to the current one): it must not wait for the answer. The first box is "up" for as
+// long as the sink runs.
+struct BoxWhileSwitching {
+    TamborixSynth* synth = nullptr;
+    std::optional<tbx::testing::StoreHeldElsewhere>* heldStore = nullptr;
+    std::vector<tbx::testing::Message> shown;
+    bool switchReturned = false;
+    // Kept past the box: a switch that waits for the box's caller ends only after it.
+    std::future<void> hostSwitch;
+
+    static void show(void* context, const char* caption, const char* text) {
+        auto* self = static_cast<BoxWhileSwitching*>(context);
+        self->shown.emplace_back(caption, text);
+        if (self->shown.size() > 1) return;
+        // What follows the load (its label) need not wait for the store as well.
+        self->heldStore->reset();
+        self->hostSwitch =
+            std::async(std::launch::async, [synth = self->synth] { synth->setProgram(0); });
+        self->switchReturned =
+            self->hostSwitch.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    }
+};
+
+TEST_F(EditorLoad, AHostSwitchesProgramsWhileTheLoadsMessageWaitsForTheUser) {
+    const std::string good = writeWav("snare.wav");
+    const std::string corrupt = (dataHome.path() / "broken.wav").string();
+    std::ofstream(corrupt, std::ios::binary) << "RIFF\x04\x00\x00\x00WAVEjunk";
+    struct Case {
+        const char* what;
+        std::string path;
+        bool storeHeld;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"a file the reader refuses", corrupt, false, "ERROR"},
+        {"a path the store cannot keep", good, true, "FATAL ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        std::optional<tbx::testing::StoreHeldElsewhere> heldStore;
+        BoxWhileSwitching box;
+        box.synth = synth.get();
+        box.heldStore = &heldStore;
+        platform::setMessageSink(&BoxWhileSwitching::show, &box);
+#ifdef _WIN32
+        if (c.storeHeld) heldStore.emplace(tbx::testing::kTamborixKey);
+#else
+        if (c.storeHeld) heldStore.emplace(databasePath());
+#endif
+        load(c.path);
+        platform::setMessageSink(nullptr, nullptr);
+        if (box.hostSwitch.valid()) box.hostSwitch.wait();
+        ASSERT_FALSE(box.shown.empty());
+        EXPECT_EQ(box.shown[0].first, c.caption);
+        EXPECT_TRUE(box.switchReturned) << "the program switch waited for the box";
+    }
+}
