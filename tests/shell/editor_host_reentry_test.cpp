@@ -4,6 +4,7 @@
 // switches programs. The user's gesture runs on in the window all the while; nothing of
 // the editor may be used after it was freed (AddressSanitizer watches in CI), every
 // gesture the host heard begin also ends once, and the window is where the host left it.
+#include "tests/platform/gui_x11/xtest_pointer.h"
 #include "tests/platform/gui_x11/xvfb_fixture.h"
 #include "tests/support/tamborix_host.h"
 
@@ -94,14 +95,8 @@ struct EditorReentry : tbx::test::XvfbTest {
     }
 
     void idle() { host->dispatch(effEditIdle); }
-    void moveTo(int x, int y) {
-        XTestFakeMotionEvent(display(), DefaultScreen(display()), x, y, CurrentTime);
-        XSync(display(), False);
-    }
-    void button(bool down) {
-        XTestFakeButtonEvent(display(), 1, down ? True : False, CurrentTime);
-        XSync(display(), False);
-    }
+    void moveTo(int x, int y) { tbx::test::fakePointerMove(display(), x, y); }
+    void button(bool down) { tbx::test::fakeFirstButton(display(), down); }
     // Press and release reach the editor in one idle, as a quick click does.
     void click(int x, int y) {
         moveTo(x, y);

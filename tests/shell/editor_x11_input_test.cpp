@@ -2,6 +2,7 @@
 // for the user through the X server's XTest extension and for the host by idling the
 // plug-in, and checks what the plug-in told the host.
 #include "samples/sample_registry.h"
+#include "tests/platform/gui_x11/xtest_pointer.h"
 #include "tests/platform/gui_x11/xvfb_fixture.h"
 #include "tests/support/tamborix_host.h"
 
@@ -50,14 +51,8 @@ struct EditorInput : tbx::test::XvfbTest {
         }
         return false;
     }
-    void moveTo(int x, int y) {
-        XTestFakeMotionEvent(display(), DefaultScreen(display()), x, y, CurrentTime);
-        XSync(display(), False);
-    }
-    void button(bool down) {
-        XTestFakeButtonEvent(display(), 1, down ? True : False, CurrentTime);
-        XSync(display(), False);
-    }
+    void moveTo(int x, int y) { tbx::test::fakePointerMove(display(), x, y); }
+    void button(bool down) { tbx::test::fakeFirstButton(display(), down); }
     void click(int x, int y) {
         moveTo(x, y);
         button(true);

@@ -1,0 +1,20 @@
+// The X server's pointer moved and its first button pressed as a user's hand would, through
+// the XTest extension; each waits until the server has taken it.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace tbx::test {
+
+inline void fakePointerMove(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    XSync(display, False);
+}
+
+inline void fakeFirstButton(Display* display, bool down) {
+    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+} // namespace tbx::test
