@@ -2,6 +2,10 @@
 // the XTest extension; each waits until the server has taken it.
 #pragma once
 
+// The fixture first: it includes GoogleTest before Xlib, whose macros (None, Bool) would
+// break GoogleTest's headers.
+#include "tests/platform/gui_x11/xvfb_fixture.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
