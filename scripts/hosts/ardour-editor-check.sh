@@ -48,21 +48,20 @@ about_plugin() { grep -E 'Tamborix|VST|[Xx] ?[Ee]rror|Bad(Window|Drawable|Match|
 die() { say "$*" >&2; exit 1; }
 # shellcheck source=ardour/common.sh
 source "$here/ardour/common.sh"
+# shellcheck source=shared/gui_host.sh
+source "$here/shared/gui_host.sh"
 case $close_mode in destroy | hide) ;; *) die "CLOSE is destroy or hide, not $close_mode" ;; esac
 [[ $opens =~ ^[1-9][0-9]*$ ]] || die "OPENS is a count, not $opens"
 case $work_mode in 0 | 1) ;; *) die "WORK is 0 or 1, not $work_mode" ;; esac
 
 # --- tools -----------------------------------------------------------------
-need=()
-for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-utils import:imagemagick \
-    compare:imagemagick ss:iproute2 python3:python3; do
-    command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
-done
+mapfile -t need < <(packages_for_missing Xvfb:xvfb openbox:openbox xdotool:xdotool \
+    xwininfo:x11-utils import:imagemagick compare:imagemagick ss:iproute2 python3:python3)
 # The file chooser the plug-in runs, found only in these folders.
 [ "$work_mode" = 0 ] || [ -x /usr/local/bin/zenity ] || [ -x /usr/bin/zenity ] ||
     [ -x /bin/zenity ] || need+=(zenity)
 compgen -G '/usr/bin/ardour[0-9]*-lua' >/dev/null && [ -x /usr/bin/ardour ] || need+=(ardour)
-[ ${#need[@]} -eq 0 ] || "$root/scripts/install-deps.sh" <(printf '%s\n' "${need[@]}")
+install_packages "${need[@]}"
 lua=$(compgen -G '/usr/bin/ardour[0-9]*-lua' | sort -V | tail -n 1)
 major=$(basename "$lua" -lua | tr -dc 0-9)
 ardour=ardour$major   # names Ardour's folders
@@ -85,19 +84,6 @@ say "plug-in $plugin, host $("$lua" --version 2>/dev/null | head -n 1 || basenam
 
 work=$(cd "$(mktemp -d -t tbx-ardour-editor.XXXXXX)" && pwd -P)
 xvfb_pid='' wm_pid='' gui_pid=''
-stop() {  # PID...: ends the given processes of ours (forced after 10 s), and waits for them
-    local pid
-    for pid in "$@"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || continue
-        for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-}
 cleanup() {
     local rc=$?
     stop "$gui_pid"
@@ -521,20 +507,10 @@ run() {  # one Ardour run from start to quit; exit 3 when Ardour died quitting
     cp -a "$work/session.made" "$work/session"
 
     begin "start a virtual display and a window manager"
-    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local until=$(($(date +%s) + 10))
-    while [ ! -s "$work/display" ]; do
-        if ! kill -0 $xvfb_pid 2>/dev/null || [ "$(date +%s)" -ge $until ]; then
-            fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        fi
-        sleep 0.1
-    done
-    DISPLAY=:$(head -n 1 "$work/display")
-    export DISPLAY
+    start_virtual_display "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    until=$(($(date +%s) + 10))
+    local until=$(($(date +%s) + 10))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         [ "$(date +%s)" -lt $until ] || fail "openbox did not start: $(cat "$work/openbox.log")"
         sleep 0.1

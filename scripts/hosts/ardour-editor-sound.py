@@ -10,7 +10,7 @@ import math
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'ardour'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'shared'))
 from float_wav import read  # noqa: E402
 
 SILENT = 1e-4  # a peak below -80 dBFS counts as silence

@@ -76,7 +76,7 @@ mv "$config/presets" "$work/presets-off"
 say "reopening the session in a new process, exporting"
 session reopen "$work/export-reopened"
 
-if python3 "$helpers/wavcmp.py" "$work"/export-first/*.wav "$work"/export-reopened/*.wav; then
+if python3 "$root/scripts/hosts/shared/wavcmp.py" "$work"/export-first/*.wav "$work"/export-reopened/*.wav; then
     say "PASS: the reopened session sounds as it did when it was saved"
 else
     say "FAIL (see above)"

@@ -1,7 +1,7 @@
 """Compare the export of a reopened session with the first one.
 
 Usage: wavcmp.py FIRST.wav REOPENED.wav
-Prints peak and RMS of both (32-bit float WAV, as Ardour exported them) and
+Prints peak and RMS of both (32-bit float WAV, as the host exported them) and
 where they differ. Exit status 0 when the reopened export sounds and equals the
 first sample for sample, 1 otherwise.
 """

@@ -1,4 +1,4 @@
-"""Reading the 32-bit float WAV files Ardour exports, for the by-hand host checks."""
+"""Reading the 32-bit float WAV files hosts export, for the by-hand host checks."""
 import array
 import struct
 import sys
