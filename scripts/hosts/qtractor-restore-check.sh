@@ -32,7 +32,7 @@ case ${SEQ:-auto} in auto | standin) ;; *) die "SEQ is standin or unset, not $SE
 # --- tools -----------------------------------------------------------------
 mapfile -t need < <(packages_for_missing qtractor:qtractor jackd:jackd2 jack_lsp:jackd2 \
     Xvfb:xvfb xdotool:xdotool import:imagemagick cc:gcc python3:python3)
-[ -e /usr/lib/x86_64-linux-gnu/libasound.so.2 ] || compgen -G '/usr/lib/*/libasound.so.2' >/dev/null ||
+compgen -G '/usr/lib/*/libasound.so.2' >/dev/null ||
     need+=(libasound2)
 install_packages "${need[@]}"
 
