@@ -29,6 +29,10 @@ WholeRange rangeOf(ParamGroup group) {
     }
 }
 
+// The largest whole number a float keeps exactly: a host counting ids one by one past it
+// would skip some. Larger ids are still stored as they come.
+constexpr int32_t kLargestExactId = 1 << 24;
+
 std::atomic<int32_t>& slotFieldOf(SampleSlot& s, ParamGroup group) {
     switch (group) {
     case kParamMuteGroup: return s.muteGroup;
@@ -70,6 +74,21 @@ void ParameterModel::setParameter(int32_t index, float value) {
     }
 
     listener_.parameterChanged(index, value);
+}
+
+bool ParameterModel::getParameterShape(int32_t index, ParameterShape* shape) {
+    if (index < 0 || index >= kNumParams) return false;
+    const ParamGroup group = paramGroupOf(index);
+    *shape = ParameterShape{};
+    shape->channel = paramChannelOf(index);
+    if (group == kParamVolume || group == kParamPan) return true;
+    const WholeRange range = rangeOf(group);
+    shape->wholeNumbers = true;
+    shape->low = static_cast<int32_t>(range.low);
+    shape->high = group == kParamSampleId || group == kParamLabelId
+                      ? kLargestExactId
+                      : static_cast<int32_t>(range.high);
+    return true;
 }
 
 float ParameterModel::getParameter(int32_t index) const {
