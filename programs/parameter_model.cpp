@@ -1,5 +1,6 @@
 #include "programs/parameter_model.h"
 
+#include "programs/entry_id.h"
 #include "programs/pan_law.h"
 #include "programs/parameter_index.h"
 
@@ -69,8 +70,10 @@ void ParameterModel::setParameter(int32_t index, float value) {
         const auto whole =
             static_cast<int32_t>(std::trunc(std::fmin(std::fmax(value, range.low), range.high)));
         program.setIntCell(index, whole);
-        slotFieldOf(s, group).store(whole, std::memory_order_relaxed);
-        if (group == kParamSampleId) loader_.want(paramChannelOf(index), whole);
+        const bool isId = group == kParamSampleId || group == kParamLabelId;
+        const int32_t held = isId ? entryOf(whole) : whole;
+        slotFieldOf(s, group).store(held, std::memory_order_relaxed);
+        if (group == kParamSampleId) loader_.want(paramChannelOf(index), held);
     }
 
     listener_.parameterChanged(index, value);

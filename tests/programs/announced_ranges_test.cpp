@@ -1,5 +1,6 @@
-// Hosts that keep each value within the range a plug-in announces: a kit saved and reopened
-// by such a host comes back value for value and sounds the same.
+// Hosts that keep each value within the range a plug-in announces, and hosts that set 0 as a
+// parameter's default: a kit saved and reopened by such a host comes back value for value and
+// sounds the same, and an id of 0 empties its channel as -1 does, without a word.
 #include "samples/sample_registry.h"
 #include "tests/support/data_home.h"
 #include "tests/support/standard_error.h"
@@ -160,6 +161,34 @@ TEST_F(AnnouncedRanges, AHostThatHoldsValuesToThemRestoresAKitValueForValue) {
     });
     for (int32_t o = 0; o < kOutputs; ++o)
         EXPECT_EQ(again.channel(o), original.channel(o)) << "output " << o;
+}
+
+// Hosts set 0 as a parameter's default. A sample id of 0 empties the channel as -1 does, when
+// the host sets it and when a program holding it is applied; neither the id nor a label id
+// of 0 is looked up or told of, and the host reads back the 0 it set.
+TEST_F(AnnouncedRanges, AnIdOfZeroEmptiesTheChannelWithoutAMessage) {
+    auto plugin = open();
+    ASSERT_TRUE(plugin && plugin->effect());
+    const std::vector<VstMidiEvent> kick = {midiEvent(0, 0x90, 36, 127)};
+    plugin->setParameter(sampleIdOf(0),
+                         static_cast<float>(storedFile("kick.wav", 1, ramp(600, 100, 3))));
+    plugin->setParameter(labelIdOf(0), static_cast<float>(tbx::storeSampleLabel("kick")));
+    ASSERT_FALSE(
+        silent(playUntil(*plugin, kick, [](const AudioBuffers& out) { return !silent(out); })));
+
+    const std::string told = captureStandardError([&] {
+        plugin->setParameter(sampleIdOf(0), 0.0f);
+        plugin->setParameter(labelIdOf(0), 0.0f);
+        EXPECT_TRUE(silent(playUntil(*plugin, kick, silent)));
+        // Whatever the loader would tell of id 0 has had time to come.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        plugin->dispatch(effSetProgram, 0, 0);
+        EXPECT_TRUE(silent(play(*plugin, kick)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    EXPECT_EQ(told, "");
+    EXPECT_EQ(plugin->getParameter(sampleIdOf(0)), 0.0f);
+    EXPECT_EQ(plugin->getParameter(labelIdOf(0)), 0.0f);
 }
 
 } // namespace
