@@ -2,6 +2,7 @@
 // from, shown by the GUI thread at its next idle.
 #include "editor/strip_values.h"
 #include "editor/tbx_editor.h"
+#include "programs/entry_id.h"
 #include "programs/parameter_index.h"
 
 namespace tbx {
@@ -24,7 +25,7 @@ void TBXEditor::showParameter(int32_t index, float value) {
     const ParamGroup group = paramGroupOf(index);
     if (group == kParamLabelId) {
         // Every channel's name is on screen; it is read after the update's other changes.
-        wantedLabels_[channel] = truncated(value);
+        wantedLabels_[channel] = entryOf(truncated(value));
         nameFields[channel]->setText(kNoLabel);
         return;
     }

@@ -1,5 +1,6 @@
 #include "programs/parameter_model.h"
 
+#include "programs/entry_id.h"
 #include "programs/pan_law.h"
 #include "programs/parameter_index.h"
 
@@ -28,6 +29,10 @@ WholeRange rangeOf(ParamGroup group) {
     default: return {-1.0f, kLargestId};
     }
 }
+
+// The largest whole number a float keeps exactly: a host counting ids one by one past it
+// would skip some. Larger ids are still stored as they come.
+constexpr int32_t kLargestExactId = 1 << 24;
 
 std::atomic<int32_t>& slotFieldOf(SampleSlot& s, ParamGroup group) {
     switch (group) {
@@ -65,11 +70,28 @@ void ParameterModel::setParameter(int32_t index, float value) {
         const auto whole =
             static_cast<int32_t>(std::trunc(std::fmin(std::fmax(value, range.low), range.high)));
         program.setIntCell(index, whole);
-        slotFieldOf(s, group).store(whole, std::memory_order_relaxed);
-        if (group == kParamSampleId) loader_.want(paramChannelOf(index), whole);
+        const bool isId = group == kParamSampleId || group == kParamLabelId;
+        const int32_t held = isId ? entryOf(whole) : whole;
+        slotFieldOf(s, group).store(held, std::memory_order_relaxed);
+        if (group == kParamSampleId) loader_.want(paramChannelOf(index), held);
     }
 
     listener_.parameterChanged(index, value);
+}
+
+bool ParameterModel::getParameterShape(int32_t index, ParameterShape* shape) {
+    if (index < 0 || index >= kNumParams) return false;
+    const ParamGroup group = paramGroupOf(index);
+    *shape = ParameterShape{};
+    shape->channel = paramChannelOf(index);
+    if (group == kParamVolume || group == kParamPan) return true;
+    const WholeRange range = rangeOf(group);
+    shape->wholeNumbers = true;
+    shape->low = static_cast<int32_t>(range.low);
+    shape->high = group == kParamSampleId || group == kParamLabelId
+                      ? kLargestExactId
+                      : static_cast<int32_t>(range.high);
+    return true;
 }
 
 float ParameterModel::getParameter(int32_t index) const {

@@ -14,6 +14,16 @@
 
 namespace tbx {
 
+// What a host may know of a parameter beyond its name and value.
+struct ParameterShape {
+    // The whole numbers it takes, both ends included; volume and pan are no whole numbers.
+    bool wholeNumbers = false;
+    int32_t low = 0;
+    int32_t high = 0;
+    // 0..47: the eight parameters of a channel belong together.
+    int32_t channel = 0;
+};
+
 class ParameterModel {
   public:
     // control; bank, slots, loader and listener outlive the model
@@ -36,6 +46,11 @@ class ParameterModel {
     static void getParameterName(int32_t index, char* text);
     static void getParameterLabel(int32_t index, char* label);
     void getParameterDisplay(int32_t index, char* text) const;
+    // control: a name of up to 7 characters and the terminator, "vol 12", for hosts that
+    // show little room
+    static void getParameterShortLabel(int32_t index, char* text);
+    // any thread: false outside 0..383
+    static bool getParameterShape(int32_t index, ParameterShape* shape);
 
   private:
     ProgramBank& bank_;

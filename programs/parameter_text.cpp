@@ -13,6 +13,9 @@ namespace {
 // text, "root note fwd ch 48", needs 20.
 constexpr std::size_t kParamTextSize = 32;
 
+// The short label's room, terminator included.
+constexpr std::size_t kShortLabelSize = 8;
+
 void writeText(char* text, const char* value) { std::snprintf(text, kParamTextSize, "%s", value); }
 
 } // namespace
@@ -30,6 +33,18 @@ void ParameterModel::getParameterName(int32_t index, char* text) {
         writeText(text, kFormats[group]);
     else
         std::snprintf(text, kParamTextSize, kFormats[group], paramChannelOf(index) + 1);
+}
+
+void ParameterModel::getParameterShortLabel(int32_t index, char* text) {
+    static const char* const kShortNames[kNumParamGroups] = {"vol", "pan", "mute", "out",
+                                                             "fwd", "rvs", "smp",  "lbl"};
+    if (index < 0 || index >= kNumParams) {
+        writeText(text, "");
+        return;
+    }
+    // "mute 48" is the longest, seven characters.
+    std::snprintf(text, kShortLabelSize, "%s %d", kShortNames[paramGroupOf(index)],
+                  paramChannelOf(index) + 1);
 }
 
 void ParameterModel::getParameterLabel(int32_t index, char* label) {

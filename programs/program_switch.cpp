@@ -1,6 +1,7 @@
 #include "programs/program_switch.h"
 
 #include "platform/dialogs/message_box.h"
+#include "programs/entry_id.h"
 #include "programs/pan_law.h"
 #include "programs/parameter_index.h"
 #include "programs/sample_fetch.h"
@@ -49,8 +50,8 @@ void ProgramSwitch::applyCurrent() {
         s.sampleId.store(-1, std::memory_order_relaxed);
         s.labelId.store(-1, std::memory_order_relaxed);
 
-        const int32_t sampleId = p.intCell(paramIndex(kParamSampleId, c));
-        const int32_t labelId = p.intCell(paramIndex(kParamLabelId, c));
+        const int32_t sampleId = entryOf(p.intCell(paramIndex(kParamSampleId, c)));
+        const int32_t labelId = entryOf(p.intCell(paramIndex(kParamLabelId, c)));
         // The program keeps its ids when the file cannot be had, so that applying it
         // again tries once more; the lookup's and the reader's messages come a box each as
         // the channel fails, a store held by another program one message for the switch.
@@ -64,8 +65,9 @@ void ProgramSwitch::applyCurrent() {
                 platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
         }
         loader_.markHeld(c, sampleId, wantsSeen);
-        tell(kParamSampleId, c, static_cast<float>(sampleId));
-        tell(kParamLabelId, c, static_cast<float>(labelId));
+        // The listener hears the program's values, 0 included, as a host reads them.
+        tell(kParamSampleId, c, static_cast<float>(p.intCell(paramIndex(kParamSampleId, c))));
+        tell(kParamLabelId, c, static_cast<float>(p.intCell(paramIndex(kParamLabelId, c))));
     }
     if (storeWait.lockedOut > 0) showStoreLockedOut(storeWait.lockedOut);
 }

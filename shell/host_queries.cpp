@@ -1,5 +1,6 @@
 #include "shell/tamborix_synth.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,32 @@ bool TamborixSynth::getOutputProperties(int32_t index, VstPinProperties* propert
     else
         std::snprintf(properties->label, sizeof properties->label, "Tamborix sub %d", index / 2);
     properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    return true;
+}
+
+bool TamborixSynth::getParameterProperties(int32_t index, VstParameterProperties* properties) {
+    ParameterShape shape;
+    if (!ParameterModel::getParameterShape(index, &shape)) return false;
+    // Fields the flags leave out are zero, whatever the host's record held. The reserved
+    // tail is left alone: a host's own declaration of the record may end before it.
+    std::memset(properties, 0, offsetof(VstParameterProperties, future));
+    char text[32] = {};
+    ParameterModel::getParameterName(index, text);
+    std::snprintf(properties->label, sizeof properties->label, "%s", text);
+    ParameterModel::getParameterShortLabel(index, properties->shortLabel);
+    properties->flags = kVstParameterSupportsDisplayCategory;
+    if (shape.wholeNumbers) {
+        properties->flags |= kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
+        properties->minInteger = shape.low;
+        properties->maxInteger = shape.high;
+        properties->stepInteger = 1;
+        properties->largeStepInteger = 1;
+    }
+    // A channel's parameters lie 48 apart, one in each group.
+    properties->category = static_cast<int16_t>(shape.channel + 1);
+    properties->numParametersInCategory = kNumParamGroups;
+    std::snprintf(properties->categoryLabel, sizeof properties->categoryLabel, "Channel %d",
+                  shape.channel + 1);
     return true;
 }
 

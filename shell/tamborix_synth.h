@@ -51,6 +51,10 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     void getParameterName(int32_t index, char* text) override;
     void getParameterLabel(int32_t index, char* label) override;
     void getParameterDisplay(int32_t index, char* text) override;
+    // control: labels, the whole-number range of each whole-number group with a step of 1,
+    // and channel N's eight parameters in category N, "Channel N"; every field but the
+    // reserved tail is written
+    bool getParameterProperties(int32_t index, VstParameterProperties* properties) override;
 
     // Voice pool and renderer.
     // audio; a missing list, or missing events in it, are passed over

@@ -23,6 +23,9 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         if (ptr == nullptr) return 0;
         return getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
     case effGetPlugCategory: return getPlugCategory();
+    case effGetParameterProperties:
+        if (ptr == nullptr) return 0;
+        return getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1 : 0;
     case effGetEffectName: return ptr != nullptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
     case effGetVendorString:
         return ptr != nullptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
@@ -61,6 +64,8 @@ bool AudioEffectX::copyProgram(int32_t) { return false; }
 bool AudioEffectX::getInputProperties(int32_t, VstPinProperties*) { return false; }
 
 bool AudioEffectX::getOutputProperties(int32_t, VstPinProperties*) { return false; }
+
+bool AudioEffectX::getParameterProperties(int32_t, VstParameterProperties*) { return false; }
 
 int32_t AudioEffectX::getPlugCategory() {
     return (getAeffect()->flags & effFlagsIsSynth) != 0 ? kPlugCategSynth : kPlugCategUnknown;

@@ -20,6 +20,8 @@ class AudioEffectX : public AudioEffect {
     virtual bool copyProgram(int32_t destination);
     virtual bool getInputProperties(int32_t index, VstPinProperties* properties);
     virtual bool getOutputProperties(int32_t index, VstPinProperties* properties);
+    // control: false leaves the host's record as it was
+    virtual bool getParameterProperties(int32_t index, VstParameterProperties* properties);
     virtual int32_t getPlugCategory();
     virtual bool getEffectName(char* name);
     virtual bool getVendorString(char* text);

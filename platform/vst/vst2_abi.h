@@ -118,7 +118,7 @@ enum : int32_t {
     effCanDo = 51, // ptr: text -> 1 yes, -1 no, 0 don't know
     effGetTailSize = 52,
     effIdle = 53,
-    effGetParameterProperties = 56, // index; ptr: properties -> 1 when filled
+    effGetParameterProperties = 56, // index; ptr: VstParameterProperties* -> 1 when filled
     effKeysRequired = 57,
     effGetVstVersion = 58, // -> version of the interface the plug-in speaks
     effEditKeyDown = 59,   // index: character; value: virtual key; opt: modifiers -> 1 if used
@@ -235,6 +235,44 @@ struct VstPinProperties {
     char future[48];
 };
 
+// The flags of VstParameterProperties: which of its fields the plug-in filled in.
+enum : int32_t {
+    kVstParameterIsSwitch = 1 << 0,
+    kVstParameterUsesIntegerMinMax = 1 << 1, // minInteger, maxInteger
+    kVstParameterUsesFloatStep = 1 << 2,     // the three float steps
+    kVstParameterUsesIntStep = 1 << 3,       // stepInteger, largeStepInteger
+    kVstParameterSupportsDisplayIndex = 1 << 4,
+    kVstParameterSupportsDisplayCategory = 1 << 5, // category, its count and label
+    kVstParameterCanRamp = 1 << 6,
+};
+
+// Text sizes of VstParameterProperties, terminator included.
+enum : int32_t {
+    kVstMaxLabelLen = 64,
+    kVstMaxShortLabelLen = 8,
+    kVstMaxCategLabelLen = 24,
+};
+
+// What effGetParameterProperties tells of one parameter. 152 bytes.
+struct VstParameterProperties {
+    float stepFloat;
+    float smallStepFloat;
+    float largeStepFloat;
+    char label[kVstMaxLabelLen];
+    int32_t flags; // kVstParameter*
+    int32_t minInteger;
+    int32_t maxInteger;
+    int32_t stepInteger;
+    int32_t largeStepInteger;
+    char shortLabel[kVstMaxShortLabelLen];
+    int16_t displayIndex;
+    int16_t category; // 1 and up; 0 is none
+    int16_t numParametersInCategory;
+    int16_t reserved;
+    char categoryLabel[kVstMaxCategLabelLen];
+    char future[16];
+};
+
 struct ERect {
     int16_t top;
     int16_t left;
@@ -265,3 +303,14 @@ static_assert(sizeof(VstMidiEvent) == 32);
 static_assert(offsetof(VstMidiEvent, midiData) == 24);
 static_assert(sizeof(VstPinProperties) == 128);
 static_assert(sizeof(ERect) == 8);
+static_assert(offsetof(VstParameterProperties, label) == 12);
+static_assert(offsetof(VstParameterProperties, flags) == 76);
+static_assert(offsetof(VstParameterProperties, minInteger) == 80);
+static_assert(offsetof(VstParameterProperties, largeStepInteger) == 92);
+static_assert(offsetof(VstParameterProperties, shortLabel) == 96);
+static_assert(offsetof(VstParameterProperties, displayIndex) == 104);
+static_assert(offsetof(VstParameterProperties, category) == 106);
+static_assert(offsetof(VstParameterProperties, numParametersInCategory) == 108);
+static_assert(offsetof(VstParameterProperties, categoryLabel) == 112);
+static_assert(offsetof(VstParameterProperties, future) == 136);
+static_assert(sizeof(VstParameterProperties) == 152);

@@ -83,6 +83,18 @@ TEST_F(LabelLookups, AHeldStoreIsWaitedForOnceToldOnceAndTriedAgainWithoutWaitin
     EXPECT_EQ(synth.calls.back(), "locked out 1");
 }
 
+// A host's default of 0 is no label, as -1 is: nothing is looked up, the field is emptied.
+TEST_F(LabelLookups, ALabelIdOfZeroIsNoneAndNeverLookedUp) {
+    ASSERT_TRUE(openAndIdle());
+    ASSERT_EQ(nameOf(9), "ch10");
+    const Step zero = step([&] {
+        editor->setParameter(paramIndex(kParamLabelId, 9), 0.0f);
+        editor->idle();
+    });
+    EXPECT_EQ(zero.lookups, 0u);
+    EXPECT_EQ(nameOf(9), "<empty>");
+}
+
 TEST_F(LabelLookups, OpeningAgainWaitsAndTellsAnew) {
     synth.storeHeld = true;
     ASSERT_TRUE(openAndIdle());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -134,6 +136,99 @@ TEST_F(Parameters, ValuesGoIntoTheCurrentProgramOnly) {
     EXPECT_EQ(plugin->getParameter(5), 0.3f);
     EXPECT_EQ(plugin->getParameter(101), 3.0f);
     EXPECT_EQ(display(101), "m3");
+}
+
+// What a host reads with effGetParameterProperties, group by group: the parameter's name as
+// its label, a short name, the whole numbers a group takes with a step of 1, and its channel
+// as its category. Volume and pan announce no range.
+TEST_F(Parameters, PropertiesOfEveryParameter) {
+    constexpr int32_t kCategory = kVstParameterSupportsDisplayCategory;
+    constexpr int32_t kWhole =
+        kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep | kCategory;
+    struct Case {
+        int32_t group;
+        const char* shortName;
+        int32_t flags;
+        int32_t low;
+        int32_t high;
+    };
+    const Case cases[] = {
+        {0, "vol", kCategory, 0, 0},      {1, "pan", kCategory, 0, 0},
+        {2, "mute", kWhole, 0, 3},        {3, "out", kWhole, 0, 3},
+        {4, "fwd", kWhole, 0, 127},       {5, "rvs", kWhole, 0, 127},
+        {6, "smp", kWhole, -1, 16777216}, {7, "lbl", kWhole, -1, 16777216},
+    };
+    for (const Case& k : cases) {
+        const int32_t step = k.flags == kWhole ? 1 : 0;
+        for (int32_t c = 0; c < 48; ++c) {
+            const int32_t index = k.group * 48 + c;
+            VstParameterProperties p;
+            std::memset(&p, 0x5A, sizeof p); // what the host's record held is not left
+            ASSERT_EQ(plugin->dispatch(effGetParameterProperties, index, 0, &p), 1) << index;
+            EXPECT_EQ(p.label, plugin->queryText(effGetParamName, index)) << index;
+            EXPECT_EQ(p.shortLabel, k.shortName + (" " + std::to_string(c + 1))) << index;
+            EXPECT_EQ(p.flags, k.flags) << index;
+            EXPECT_EQ(p.minInteger, k.low) << index;
+            EXPECT_EQ(p.maxInteger, k.high) << index;
+            EXPECT_EQ(p.stepInteger, step) << index;
+            EXPECT_EQ(p.largeStepInteger, step) << index;
+            EXPECT_EQ(p.category, c + 1) << index;
+            EXPECT_EQ(p.numParametersInCategory, 8) << index;
+            EXPECT_EQ(p.categoryLabel, "Channel " + std::to_string(c + 1)) << index;
+            EXPECT_EQ(p.stepFloat, 0.0f) << index;
+            EXPECT_EQ(p.smallStepFloat, 0.0f) << index;
+            EXPECT_EQ(p.largeStepFloat, 0.0f) << index;
+            EXPECT_EQ(p.displayIndex, 0) << index;
+            EXPECT_EQ(p.reserved, 0) << index;
+        }
+    }
+    // No such parameter, or no record: nothing written, nothing announced.
+    for (int32_t bad : {-1, 384, 100000}) {
+        VstParameterProperties p{};
+        std::strcpy(p.label, "untouched");
+        EXPECT_EQ(plugin->dispatch(effGetParameterProperties, bad, 0, &p), 0) << bad;
+        EXPECT_STREQ(p.label, "untouched");
+        EXPECT_EQ(p.flags, 0);
+    }
+    EXPECT_EQ(plugin->dispatch(effGetParameterProperties, 0, 0, nullptr), 0);
+}
+
+// The record as bytes at the offsets hosts read, whatever our own declaration says; nothing is
+// written into its reserved tail or past it.
+TEST_F(Parameters, PropertiesRecordLayout) {
+    unsigned char raw[152 + 16];
+    std::memset(raw, 0xEE, sizeof raw);
+    ASSERT_EQ(plugin->dispatch(effGetParameterProperties, 193, 0, raw), 1); // root fwd, ch 2
+    const auto int32At = [&](std::size_t offset) {
+        int32_t v;
+        std::memcpy(&v, raw + offset, sizeof v);
+        return v;
+    };
+    const auto int16At = [&](std::size_t offset) {
+        int16_t v;
+        std::memcpy(&v, raw + offset, sizeof v);
+        return v;
+    };
+    const auto textAt = [&](std::size_t offset, std::size_t size) {
+        return std::string(reinterpret_cast<const char*>(raw + offset),
+                           strnlen(reinterpret_cast<const char*>(raw + offset), size));
+    };
+    for (std::size_t offset : {0u, 4u, 8u})
+        EXPECT_EQ(int32At(offset), 0) << offset; // the float steps, zero
+    EXPECT_EQ(textAt(12, 64), "root note fwd ch 2");
+    EXPECT_EQ(int32At(76), 2 | 8 | 32); // integer min and max, integer step, category
+    EXPECT_EQ(int32At(80), 0);
+    EXPECT_EQ(int32At(84), 127);
+    EXPECT_EQ(int32At(88), 1);
+    EXPECT_EQ(int32At(92), 1);
+    EXPECT_EQ(textAt(96, 8), "fwd 2");
+    EXPECT_EQ(int16At(104), 0);
+    EXPECT_EQ(int16At(106), 2);
+    EXPECT_EQ(int16At(108), 8);
+    EXPECT_EQ(int16At(110), 0);
+    EXPECT_EQ(textAt(112, 24), "Channel 2");
+    for (std::size_t offset = 136; offset < sizeof raw; ++offset)
+        EXPECT_EQ(raw[offset], 0xEE) << offset;
 }
 
 TEST_F(Parameters, ParameterCallsDoNotReachTheHost) {

@@ -148,6 +148,16 @@ TEST_F(EditorLoad, TheLoadedChannelKeepsItsSampleWhenTheLoaderCatchesUp) {
     EXPECT_EQ(slot.generation.load(), generation); // not loaded again
 }
 
+// A label id of 0, a host's default, is no label: the loaded file names the channel.
+TEST_F(EditorLoad, AChannelWhoseLabelIdIsZeroIsNamedAfterTheFile) {
+    synth->setParameter(paramIndex(kParamLabelId, 0), 0.0f);
+    load(writeWav("snare.wav"));
+    const float label = synth->getParameter(paramIndex(kParamLabelId, 0));
+    EXPECT_GE(label, 1.0f);
+    EXPECT_EQ(lookupSampleLabel(static_cast<int32_t>(label)), "snare");
+    EXPECT_TRUE(messages.take().empty());
+}
+
 TEST_F(EditorLoad, AFailedStoreSetsNoIdAndTheChannelStillPlays) {
     const std::string path = writeWav("kick.wav");
     // A channel with a label: only the path is stored.

@@ -29,12 +29,10 @@ TEST_F(HostQueries, BaseAnswers) {
     EXPECT_EQ(plugin->dispatch(effCanBeAutomated, 0), 1);
     VstPinProperties pin{};
     EXPECT_EQ(plugin->dispatch(effGetInputProperties, 0, 0, &pin), 0);
-    // Not supported: chunks, bypass, parameter properties, an opcode nobody defined.
+    // Not supported: chunks, bypass, an opcode nobody defined.
     void* chunk = nullptr;
     EXPECT_EQ(plugin->dispatch(effGetChunk, 0, 0, &chunk), 0);
     EXPECT_EQ(plugin->dispatch(effSetBypass, 0, 1), 0);
-    char properties[256] = {};
-    EXPECT_EQ(plugin->dispatch(effGetParameterProperties, 0, 0, properties), 0);
     EXPECT_EQ(plugin->dispatch(9999), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "tools/vsthost/shared_library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tbx::host {
@@ -49,6 +50,9 @@ PluginInstance::PluginInstance(std::shared_ptr<PluginLibrary> library, HostOptio
     effect_ = effect;
     silence_.assign(static_cast<std::size_t>(std::max(options_.blockSize, 1)) * 16, 0.0f);
     silentInputs_.assign(static_cast<std::size_t>(std::max(effect->numInputs, 1)), silence_.data());
+    if (options_.holdToAnnouncedRanges)
+        for (int32_t i = 0; i < effect->numParams; ++i)
+            announced_.push_back(parameterProperties(i));
 }
 
 PluginInstance::~PluginInstance() { close(); }
@@ -79,11 +83,45 @@ intptr_t PluginInstance::canDo(const std::string& text) {
 }
 
 void PluginInstance::setParameter(int32_t index, float value) {
-    if (effect_ != nullptr) effect_->setParameter(effect_, index, value);
+    if (effect_ != nullptr) effect_->setParameter(effect_, index, held(index, value));
 }
 
 float PluginInstance::getParameter(int32_t index) {
     return effect_ != nullptr ? effect_->getParameter(effect_, index) : 0.0f;
+}
+
+std::optional<VstParameterProperties> PluginInstance::parameterProperties(int32_t index) {
+    VstParameterProperties properties{};
+    if (dispatch(effGetParameterProperties, index, 0, &properties) == 0) return std::nullopt;
+    return properties;
+}
+
+std::vector<float> PluginInstance::saveParameters() {
+    std::vector<float> values;
+    const int32_t count = effect_ != nullptr ? effect_->numParams : 0;
+    for (int32_t i = 0; i < count; ++i)
+        values.push_back(held(i, getParameter(i)));
+    return values;
+}
+
+void PluginInstance::restoreParameters(const std::vector<float>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        setParameter(static_cast<int32_t>(i), values[i]);
+}
+
+float PluginInstance::held(int32_t index, float value) const {
+    if (!options_.holdToAnnouncedRanges) return value;
+    if (index < 0 || static_cast<std::size_t>(index) >= announced_.size())
+        return heldToAnnouncedRange(std::nullopt, value);
+    return heldToAnnouncedRange(announced_[static_cast<std::size_t>(index)], value);
+}
+
+float heldToAnnouncedRange(const std::optional<VstParameterProperties>& properties, float value) {
+    if (std::isnan(value)) return value;
+    if (properties && (properties->flags & kVstParameterUsesIntegerMinMax) != 0)
+        return std::fmin(std::fmax(value, static_cast<float>(properties->minInteger)),
+                         static_cast<float>(properties->maxInteger));
+    return std::fmin(std::fmax(value, 0.0f), 1.0f);
 }
 
 intptr_t PluginInstance::sendEvents(std::span<const VstMidiEvent> events) {
@@ -146,7 +184,8 @@ intptr_t TBX_VSTCALL PluginInstance::callback(AEffect* effect, int32_t opcode, i
 
 intptr_t PluginInstance::answer(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                 float opt) {
-    HostCall call{opcode, index, value, opt, {}};
+    // A host that holds values keeps the editor's reports held too.
+    HostCall call{opcode, index, value, opcode == audioMasterAutomate ? held(index, opt) : opt, {}};
     if (opcode == audioMasterCanDo && ptr != nullptr) call.text = static_cast<const char*>(ptr);
     {
         std::lock_guard lock(callsMutex_);

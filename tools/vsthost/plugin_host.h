@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,7 +52,15 @@ struct HostOptions {
     intptr_t versionAnswer = 2400;
     float sampleRate = 44100.0f;
     int32_t blockSize = 512;
+    // Hold every value the host sets, saves or is told of by the plug-in's editor within the
+    // range the plug-in announces (effGetParameterProperties), as some hosts do.
+    bool holdToAnnouncedRanges = false;
 };
+
+// A value held as a host that keeps values within the announced range holds it: within
+// minInteger..maxInteger when the properties announce an integer range, else within 0..1
+// (also when the plug-in answered nothing). Not a number is passed on as it is.
+float heldToAnnouncedRange(const std::optional<VstParameterProperties>& properties, float value);
 
 class PluginInstance {
   public:
@@ -71,8 +80,17 @@ class PluginInstance {
     std::string queryText(int32_t opcode, int32_t index = 0, intptr_t value = 0);
     intptr_t canDo(const std::string& text);
 
+    // The value held first when holdToAnnouncedRanges is set.
     void setParameter(int32_t index, float value);
     float getParameter(int32_t index);
+
+    // The plug-in's answer to effGetParameterProperties, into a zeroed record; none when it
+    // answers 0.
+    std::optional<VstParameterProperties> parameterProperties(int32_t index);
+    // A session's save and reopening: every parameter read (and held, as setParameter holds),
+    // and a saved list set back, in order.
+    std::vector<float> saveParameters();
+    void restoreParameters(const std::vector<float>& values);
 
     // Builds the event list and hands it over with effProcessEvents; the list and its
     // events stay valid until the next sendEvents or the instance's end.
@@ -94,8 +112,13 @@ class PluginInstance {
                                          intptr_t value, void* ptr, float opt);
     intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
+    float held(int32_t index, float value) const;
+
     std::shared_ptr<PluginLibrary> library_;
     HostOptions options_;
+    // With holdToAnnouncedRanges: each parameter's properties, read once when the instance
+    // is made, as a host reads them when it adds the plug-in.
+    std::vector<std::optional<VstParameterProperties>> announced_;
     AEffect* effect_ = nullptr;
     mutable std::mutex callsMutex_;
     std::vector<HostCall> calls_;

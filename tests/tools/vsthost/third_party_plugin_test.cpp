@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kKarsPath = "/usr/lib/vst/Kars-vst.so";
 constexpr const char* kEqPath = "/usr/lib/vst/3BandEQ-vst.so";
+constexpr const char* kNekobiPath = "/usr/lib/vst/Nekobi-vst.so";
 
 std::shared_ptr<PluginLibrary> openOrSkip(const char* path) {
     if (!std::filesystem::exists(path)) return nullptr;
@@ -81,6 +82,25 @@ TEST(ThirdPartyPlugin, EffectRecordAndParameterCalls) {
     const float quarter = eq.getParameter(0);
     eq.setParameter(0, 0.75f);
     EXPECT_GT(eq.getParameter(0), quarter) << eq.queryText(effGetParamName, 0);
+}
+
+// Parameter properties as another team's plug-in fills them: the label, the flags and the
+// integer range land where our record reads them.
+TEST(ThirdPartyPlugin, ParameterPropertiesReadSensibly) {
+    auto library = openOrSkip(kNekobiPath);
+    if (!library) GTEST_SKIP() << kNekobiPath << " is missing: install Debian's dpf-plugins-vst";
+    PluginInstance nekobi(library);
+    ASSERT_NE(nekobi.effect(), nullptr);
+    const auto waveform = nekobi.parameterProperties(0);
+    ASSERT_TRUE(waveform);
+    EXPECT_STREQ(waveform->label, "Waveform");
+    EXPECT_EQ(waveform->flags, kVstParameterUsesIntegerMinMax);
+    EXPECT_EQ(waveform->minInteger, 0);
+    EXPECT_EQ(waveform->maxInteger, 1);
+    const auto tuning = nekobi.parameterProperties(1);
+    ASSERT_TRUE(tuning);
+    EXPECT_STREQ(tuning->label, "Tuning");
+    EXPECT_EQ(tuning->flags, 0);
 }
 
 } // namespace
