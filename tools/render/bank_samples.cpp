@@ -1,6 +1,7 @@
 #include "tools/render/bank_samples.h"
 
 #include "platform/vst/vst2_abi.h"
+#include "programs/entry_id.h"
 #include "programs/parameter_index.h"
 #include "tools/files/input_error.h"
 #include "tools/render/sample_check.h"
@@ -36,8 +37,9 @@ BankSamples checkBankSamples(const ParameterBank& bank, const std::string& bankF
     const BankProgram& program = bank.programs[static_cast<std::size_t>(bank.currentProgram)];
     std::vector<std::string> gone;
     for (int c = 0; c < kNumChannels; ++c) {
-        const int32_t sampleId = sampleIdOfValue(
-            program.values[static_cast<std::size_t>(paramIndex(kParamSampleId, c))]);
+        // An id of 0 names no sample, as -1 does: the plug-in leaves the channel empty.
+        const int32_t sampleId = entryOf(sampleIdOfValue(
+            program.values[static_cast<std::size_t>(paramIndex(kParamSampleId, c))]));
         if (sampleId == -1) continue;
         const std::string channel = bankFile + ": channel " + std::to_string(c + 1);
         std::string problem;

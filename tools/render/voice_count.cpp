@@ -1,6 +1,7 @@
 #include "tools/render/voice_count.h"
 
 #include "engine/voice_block.h"
+#include "programs/entry_id.h"
 #include "programs/parameter_index.h"
 #include "tools/render/sample_check.h"
 
@@ -63,7 +64,7 @@ std::vector<CountedChannel> channelsOfCurrentProgram(host::PluginInstance& plugi
         channel.rootFwd = whole(kParamRootFwd);
         channel.rootRvs = whole(kParamRootRvs);
         channel.muteGroup = whole(kParamMuteGroup);
-        const int32_t sampleId = whole(kParamSampleId);
+        const int32_t sampleId = entryOf(whole(kParamSampleId));
         if (sampleId == -1) continue;
         // Read as the plug-in read it: a file its reader refused sounds no voice.
         std::string unknown;

@@ -493,3 +493,16 @@ TEST_F(RenderErrors, HelpIsShownWithStatusZero) {
 }
 
 } // namespace
+
+// 0 is a host's default for a parameter and never an id the registry gives out: the
+// plug-in leaves such a channel empty, so a bank holding it is no error either.
+TEST_F(RenderErrors, ABankWhoseSampleIdIsZeroRendersThatChannelSilent) {
+    tbx::render::ParameterBank zero = savedBank();
+    zero.programs[static_cast<std::size_t>(zero.currentProgram)]
+        .values[tbx::paramIndex(tbx::kParamSampleId, 0)] = 0.0f;
+    ASSERT_TRUE(writeBytes(path("zero.fxb"), tbx::render::encodeBank(zero)));
+    const ToolRun run =
+        render({"--bank", path("zero.fxb"), "--midi", path("song.mid"), "-o", path("out.wav")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("at most 0 sounding at once"), std::string::npos) << run.out;
+}
