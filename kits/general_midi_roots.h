@@ -1,0 +1,29 @@
+// Root notes guessed from the names of drum sounds, on the General MIDI percussion map, for
+// kits that bring no notes of their own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tbx::kits {
+
+// One sound's names: its label, and the file's name to fall back on.
+struct SoundNames {
+    std::string name;
+    std::string fileName;
+};
+
+// The note of one sound by its words, case-insensitive; none when no word is known. Toms
+// answer the middle tom note and crashes the first crash note: a whole kit's toms and crashes
+// are spread by generalMidiRoots.
+std::optional<int> generalMidiRoot(std::string_view name);
+
+// Every sound of a kit, in the kit's order: toms take the tom notes from low to high in the
+// order their names say (floor, low, mid, high) or else in the kit's order; the first crash
+// takes 49 and the others 57. A name that says nothing known gives none, and so does a tom
+// past the sixth.
+std::vector<std::optional<int>> generalMidiRoots(const std::vector<SoundNames>& sounds);
+
+} // namespace tbx::kits
