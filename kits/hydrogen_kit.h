@@ -1,0 +1,29 @@
+// Hydrogen drum kits: a folder with a drumkit.xml naming each instrument, its layers of
+// samples and how it is mixed, read into a KitPlan.
+#pragma once
+
+#include "kits/kit_plan.h"
+
+#include <string>
+
+namespace tbx::kits {
+
+enum class KitReadFailure {
+    none,
+    unreadable, // the file cannot be opened or read
+    damaged,    // not well-formed XML
+    notKit,     // well-formed, but no drumkit_info at its root
+};
+
+struct KitReading {
+    KitReadFailure failure = KitReadFailure::none;
+    std::string message; // on failure, naming the file and what is wrong with it
+    KitPlan plan;
+};
+
+// path: the drumkit.xml, or the folder that holds it. Sample paths are taken relative to the
+// kit's folder. A layer whose file is missing gives way to the instrument's next layer, and
+// an instrument with none left is left out; both are named in plan.leftOut.
+KitReading readHydrogenKit(const std::string& path);
+
+} // namespace tbx::kits

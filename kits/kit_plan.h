@@ -1,0 +1,25 @@
+// A drum kit as read from any kit format, before anything is converted or written: what
+// each channel plays and how, and what had to be left out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tbx::kits {
+
+struct PlannedChannel {
+    std::string name;       // the kit's own label for it
+    std::string samplePath; // absolute
+    int rootNote = 36;      // the MIDI note that plays the sample forward
+    int muteGroup = 0;      // 0 none, else 1..3
+    double volume = 1.0;    // linear gain, 1.0 as recorded
+    double pan = 0.5;       // 0 left, 0.5 centre, 1 right
+};
+
+struct KitPlan {
+    std::string name;
+    std::vector<PlannedChannel> channels; // in the kit's order, at most one per channel
+    std::vector<std::string> leftOut;     // one line each: what and why
+};
+
+} // namespace tbx::kits
