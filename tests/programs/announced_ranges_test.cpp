@@ -1,6 +1,7 @@
 // Hosts that keep each value within the range a plug-in announces, and hosts that set 0 as a
 // parameter's default: a kit saved and reopened by such a host comes back value for value and
 // sounds the same, and an id of 0 empties its channel as -1 does, without a word.
+#include "programs/parameter_index.h"
 #include "samples/sample_registry.h"
 #include "tests/support/data_home.h"
 #include "tests/support/standard_error.h"
@@ -28,21 +29,14 @@ namespace {
 constexpr int32_t kBlock = 256;
 constexpr int32_t kOutputs = 8;
 
-constexpr int32_t volumeOf(int32_t c) { return c; }
-constexpr int32_t panOf(int32_t c) { return 48 + c; }
-constexpr int32_t muteOf(int32_t c) { return 96 + c; }
-constexpr int32_t outputOf(int32_t c) { return 144 + c; }
-constexpr int32_t rootFwdOf(int32_t c) { return 192 + c; }
-constexpr int32_t rootRvsOf(int32_t c) { return 240 + c; }
-constexpr int32_t sampleIdOf(int32_t c) { return 288 + c; }
-constexpr int32_t labelIdOf(int32_t c) { return 336 + c; }
-
-std::vector<int16_t> ramp(int32_t count, int16_t from, int16_t step) {
-    std::vector<int16_t> values;
-    for (int32_t i = 0; i < count; ++i)
-        values.push_back(static_cast<int16_t>(from + i * step));
-    return values;
-}
+constexpr int32_t volumeOf(int32_t c) { return tbx::paramIndex(tbx::kParamVolume, c); }
+constexpr int32_t panOf(int32_t c) { return tbx::paramIndex(tbx::kParamPan, c); }
+constexpr int32_t muteOf(int32_t c) { return tbx::paramIndex(tbx::kParamMuteGroup, c); }
+constexpr int32_t outputOf(int32_t c) { return tbx::paramIndex(tbx::kParamOutput, c); }
+constexpr int32_t rootFwdOf(int32_t c) { return tbx::paramIndex(tbx::kParamRootFwd, c); }
+constexpr int32_t rootRvsOf(int32_t c) { return tbx::paramIndex(tbx::kParamRootRvs, c); }
+constexpr int32_t sampleIdOf(int32_t c) { return tbx::paramIndex(tbx::kParamSampleId, c); }
+constexpr int32_t labelIdOf(int32_t c) { return tbx::paramIndex(tbx::kParamLabelId, c); }
 
 class AnnouncedRanges : public ::testing::Test {
   protected:

@@ -41,13 +41,6 @@ constexpr int32_t rootRvsOf(int32_t c) { return 240 + c; }
 constexpr int32_t sampleIdOf(int32_t c) { return 288 + c; }
 constexpr int32_t labelIdOf(int32_t c) { return 336 + c; }
 
-std::vector<int16_t> ramp(int32_t count, int16_t from, int16_t step) {
-    std::vector<int16_t> values;
-    for (int32_t i = 0; i < count; ++i)
-        values.push_back(static_cast<int16_t>(from + i * step));
-    return values;
-}
-
 class ProgramSamples : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -66,6 +66,14 @@ inline Bytes fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) 
     return chunk("fmt ", formatRecord(tag, channels, rate, bits));
 }
 
+// Sample values from, from + step, ... : each value says where it stands in the file.
+inline std::vector<int16_t> ramp(int32_t count, int16_t from, int16_t step) {
+    std::vector<int16_t> values;
+    for (int32_t i = 0; i < count; ++i)
+        values.push_back(static_cast<int16_t>(from + i * step));
+    return values;
+}
+
 inline Bytes values16(const std::vector<int16_t>& values) {
     Bytes out;
     for (int16_t v : values)
