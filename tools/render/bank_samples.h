@@ -2,7 +2,7 @@
 // channels of the bank's current program, through this machine's registry.
 #pragma once
 
-#include "tools/render/fxb_bank.h"
+#include "programs/fxb_bank.h"
 
 #include <cstdint>
 #include <string>

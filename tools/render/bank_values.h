@@ -2,7 +2,7 @@
 // plug-in would clamp or cut a value outside them without a word.
 #pragma once
 
-#include "tools/render/fxb_bank.h"
+#include "programs/fxb_bank.h"
 
 namespace tbx::render {
 

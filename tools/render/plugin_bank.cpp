@@ -56,7 +56,7 @@ ParameterBank readBankFile(const std::string& path) {
     const std::vector<uint8_t> bytes = files::readFileBytes(path, kLargestBankFile, "a bank file");
     try {
         return decodeBank(bytes);
-    } catch (const files::InputError& error) {
+    } catch (const BankFileError& error) {
         throw files::fileError(path, error.what());
     } catch (const std::bad_alloc&) {
         throw files::fileError(path, "there is not enough memory for its programs");

@@ -2,7 +2,7 @@
 // restore one: program by program, with parameter calls and program names.
 #pragma once
 
-#include "tools/render/fxb_bank.h"
+#include "programs/fxb_bank.h"
 #include "tools/vsthost/plugin_host.h"
 
 #include <string>

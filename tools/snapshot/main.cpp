@@ -29,7 +29,7 @@ constexpr int kToolFault = 1;
 void takeSnapshot(const tbx::snapshot::Options& options) {
     using namespace tbx;
     std::optional<render::Kit> kit;
-    std::optional<render::ParameterBank> bank;
+    std::optional<ParameterBank> bank;
     render::BankSamples bankSamples;
     if (!options.kit.empty()) {
         kit = render::readKitFile(options.kit);

@@ -1,16 +1,16 @@
+#include "programs/fxb_bank.h"
 #include "tests/support/tamborix_host.h"
 #include "tools/files/input_error.h"
-#include "tools/render/fxb_bank.h"
 #include "tools/render/plugin_bank.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using tbx::decodeBank;
+using tbx::encodeBank;
+using tbx::ParameterBank;
 using tbx::files::InputError;
-using tbx::render::decodeBank;
-using tbx::render::encodeBank;
-using tbx::render::ParameterBank;
 using tbx::testing::newTamborix;
 
 namespace {

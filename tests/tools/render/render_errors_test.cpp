@@ -1,11 +1,11 @@
 // Bad input of every kind: one message naming the file and the problem, exit
 // status 2, and nothing left under the output's name.
 #include "examples/generator/sound_file_writer.h"
+#include "programs/fxb_bank.h"
 #include "programs/parameter_index.h"
 #include "tests/support/tool_runner.h"
 #include "tests/support/wav_bytes.h"
 #include "tests/tools/render/midi_bytes.h"
-#include "tools/render/fxb_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,10 @@ class RenderErrors : public ToolFolder {
         // A bank saved from the kit, then a copy made for another plug-in and a cut one.
         ASSERT_EQ(render({"--kit", path("kit.txt"), "--save-bank", path("kit.fxb")}).status, 0);
         const std::string bank = fileText(path("kit.fxb"));
-        tbx::render::ParameterBank foreign =
-            tbx::render::decodeBank(std::vector<uint8_t>(bank.begin(), bank.end()));
+        tbx::ParameterBank foreign =
+            tbx::decodeBank(std::vector<uint8_t>(bank.begin(), bank.end()));
         foreign.pluginId = 0x4B617273; // 'Kars'
-        ASSERT_TRUE(writeBytes(path("foreign.fxb"), tbx::render::encodeBank(foreign)));
+        ASSERT_TRUE(writeBytes(path("foreign.fxb"), tbx::encodeBank(foreign)));
         put("short.fxb", bank.substr(0, bank.size() / 2));
         ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
     }
@@ -88,9 +88,9 @@ class RenderErrors : public ToolFolder {
         return true;
     }
 
-    tbx::render::ParameterBank savedBank() {
+    tbx::ParameterBank savedBank() {
         const std::string saved = fileText(path("kit.fxb"));
-        return tbx::render::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
+        return tbx::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
     }
 };
 
@@ -117,11 +117,10 @@ TEST_F(RenderErrors, EachBadInputEndsWithOneMessageAndStatusTwo) {
     // Banks whose samples the plug-in would not find or not load: an id this registry
     // never gave out, a file gone since, a file damaged since.
     const std::string saved = fileText(path("kit.fxb"));
-    tbx::render::ParameterBank unknown =
-        tbx::render::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
+    tbx::ParameterBank unknown = tbx::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
     unknown.programs[static_cast<std::size_t>(unknown.currentProgram)]
         .values[tbx::paramIndex(tbx::kParamSampleId, 0)] = 999.0f;
-    ASSERT_TRUE(writeBytes(path("unknown.fxb"), tbx::render::encodeBank(unknown)));
+    ASSERT_TRUE(writeBytes(path("unknown.fxb"), tbx::encodeBank(unknown)));
     ASSERT_TRUE(writeWav(path("gone.wav"), std::vector<int16_t>(50, 1), 1, 16, 44100));
     ASSERT_TRUE(writeWav(path("later.wav"), std::vector<int16_t>(50, 1), 1, 16, 44100));
     put("gone-kit.txt", "5 gone.wav\n");
@@ -161,21 +160,21 @@ TEST_F(RenderErrors, EachBadInputEndsWithOneMessageAndStatusTwo) {
     put("mthd.mid", Bytes{'M', 'T', 'h', 'd', 0, 0});
     put("smpte.mid", midiHeader(0, 1, 0xE928) + midiTrack(kEndOfTrack)); // -23 frames
     // Banks whose current program, size field or values are out of range.
-    tbx::render::ParameterBank current = savedBank();
+    tbx::ParameterBank current = savedBank();
     current.currentProgram = 40;
-    put("current.fxb", tbx::render::encodeBank(current));
-    Bytes overflowing = tbx::render::encodeBank(savedBank());
+    put("current.fxb", tbx::encodeBank(current));
+    Bytes overflowing = tbx::encodeBank(savedBank());
     overflowing[4] = 0xFF;
     put("overflow.fxb", overflowing);
-    Bytes understated = tbx::render::encodeBank(savedBank());
+    Bytes understated = tbx::encodeBank(savedBank());
     understated[6] = 0; // 0x0000C8.. less than its 32 programs take
     put("understated.fxb", understated);
-    tbx::render::ParameterBank loud = savedBank();
+    tbx::ParameterBank loud = savedBank();
     loud.programs[2].values[tbx::paramIndex(tbx::kParamVolume, 4)] = 20.0f;
-    put("loud.fxb", tbx::render::encodeBank(loud));
-    tbx::render::ParameterBank note = savedBank();
+    put("loud.fxb", tbx::encodeBank(loud));
+    tbx::ParameterBank note = savedBank();
     note.programs[0].values[tbx::paramIndex(tbx::kParamRootFwd, 0)] = 130.0f;
-    put("note.fxb", tbx::render::encodeBank(note));
+    put("note.fxb", tbx::encodeBank(note));
     std::vector<BadRun> cases = {
         {"-o naming the MIDI file through a link",
          {"--kit", "@/kit.txt", "--midi", "@/song.mid", "-o", "@/song-link.wav"},
@@ -497,10 +496,10 @@ TEST_F(RenderErrors, HelpIsShownWithStatusZero) {
 // 0 is a host's default for a parameter and never an id the registry gives out: the
 // plug-in leaves such a channel empty, so a bank holding it is no error either.
 TEST_F(RenderErrors, ABankWhoseSampleIdIsZeroRendersThatChannelSilent) {
-    tbx::render::ParameterBank zero = savedBank();
+    tbx::ParameterBank zero = savedBank();
     zero.programs[static_cast<std::size_t>(zero.currentProgram)]
         .values[tbx::paramIndex(tbx::kParamSampleId, 0)] = 0.0f;
-    ASSERT_TRUE(writeBytes(path("zero.fxb"), tbx::render::encodeBank(zero)));
+    ASSERT_TRUE(writeBytes(path("zero.fxb"), tbx::encodeBank(zero)));
     const ToolRun run =
         render({"--bank", path("zero.fxb"), "--midi", path("song.mid"), "-o", path("out.wav")});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -1,10 +1,10 @@
 // tbx-snapshot as a user runs it: a kit in, the editor's window out as a PNG of its
 // size, whichever popup is open; bad command lines and outputs that would replace an input
 // or are no file end with status 2; the plug-in's messages never reach a screen.
+#include "programs/fxb_bank.h"
 #include "programs/parameter_index.h"
 #include "tests/support/tool_runner.h"
 #include "tests/support/wav_bytes.h"
-#include "tools/render/fxb_bank.h"
 
 #include <sys/stat.h>
 
@@ -181,11 +181,10 @@ TEST_F(SnapshotTool, ThePluginsMessagesGoToStandardErrorAndNeverToTheScreen) {
     // opens; a desktop session with dialog programs that note each box they would show.
     writeKitAndBank();
     const std::string saved = tbx::testing::fileText(path("kit.fxb"));
-    tbx::render::ParameterBank bank =
-        tbx::render::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
+    tbx::ParameterBank bank = tbx::decodeBank(std::vector<uint8_t>(saved.begin(), saved.end()));
     bank.programs[static_cast<std::size_t>(bank.currentProgram)]
         .values[tbx::paramIndex(tbx::kParamLabelId, 0)] = 999.0f;
-    write("unknown-label.fxb", tbx::render::encodeBank(bank));
+    write("unknown-label.fxb", tbx::encodeBank(bank));
     std::filesystem::create_directory(path("bin"));
     for (const char* dialog : {"zenity", "kdialog"}) {
         writeText(std::string("bin/") + dialog,

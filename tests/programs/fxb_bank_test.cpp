@@ -1,6 +1,4 @@
-#include "tests/tools/render/midi_bytes.h"
-#include "tools/files/input_error.h"
-#include "tools/render/fxb_bank.h"
+#include "programs/fxb_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +6,19 @@
 #include <cmath>
 #include <string>
 
-using namespace tbx::testing;
-using tbx::files::InputError;
-using tbx::render::BankProgram;
-using tbx::render::decodeBank;
-using tbx::render::encodeBank;
-using tbx::render::ParameterBank;
+using tbx::BankFileError;
+using tbx::BankProgram;
+using tbx::decodeBank;
+using tbx::encodeBank;
+using tbx::ParameterBank;
 
 namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes word32(uint32_t v) {
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
 
 constexpr int32_t kTbRx = 0x54625278;
 
@@ -119,7 +122,7 @@ TEST(FxbBank, ShortDamagedAndForeignFilesAreRefused) {
         try {
             decodeBank(broken.bytes);
             ADD_FAILURE() << broken.what << ": accepted";
-        } catch (const tbx::files::InputError& error) {
+        } catch (const BankFileError& error) {
             EXPECT_NE(std::string(error.what()).find(broken.message), std::string::npos)
                 << broken.what << ": " << error.what();
         }
@@ -142,14 +145,14 @@ TEST(FxbBank, ProgramsWithDifferentValueCountsAreRefused) {
         {
             try {
                 decodeBank(mixed);
-            } catch (const tbx::files::InputError& error) {
+            } catch (const BankFileError& error) {
                 EXPECT_NE(std::string(error.what()).find("different numbers of values"),
                           std::string::npos)
                     << error.what();
                 throw;
             }
         },
-        tbx::files::InputError);
+        BankFileError);
 }
 
 } // namespace

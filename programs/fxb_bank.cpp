@@ -1,13 +1,12 @@
-#include "tools/render/fxb_bank.h"
+#include "programs/fxb_bank.h"
 
 #include "platform/vst/vst2_abi.h"
-#include "tools/files/input_error.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-namespace tbx::render {
+namespace tbx {
 namespace {
 
 constexpr int32_t kChunkMagic = vstFourCC('C', 'c', 'n', 'K');
@@ -101,49 +100,47 @@ std::vector<uint8_t> encodeBank(const ParameterBank& bank) {
 
 ParameterBank decodeBank(std::span<const uint8_t> bytes) {
     Reader in(bytes);
-    if (!in.has(12)) throw files::InputError("is too short to be a bank file");
+    if (!in.has(12)) throw BankFileError("is too short to be a bank file");
     const int32_t magic = in.word();
     const int32_t byteSize = in.word();
     const int32_t kind = in.word();
-    if (magic != kChunkMagic) throw files::InputError("is not a VST bank file (no 'CcnK' header)");
+    if (magic != kChunkMagic) throw BankFileError("is not a VST bank file (no 'CcnK' header)");
     if (kind == kChunkBankMagic)
-        throw files::InputError("holds a plug-in's own data chunk ('FBCh'), not parameter values");
+        throw BankFileError("holds a plug-in's own data chunk ('FBCh'), not parameter values");
     if (kind == kProgramMagic || kind == kChunkProgramMagic)
-        throw files::InputError("is a single program (.fxp), not a bank");
-    if (kind != kBankMagic) throw files::InputError("is not a parameter bank (no 'FxBk')");
+        throw BankFileError("is a single program (.fxp), not a bank");
+    if (kind != kBankMagic) throw BankFileError("is not a parameter bank (no 'FxBk')");
     // The size counts the bytes after its own field; a signed 32-bit field that reads
     // negative has overflowed.
     if (byteSize < 0)
-        throw files::InputError("is damaged: its header's size field " +
-                                std::to_string(static_cast<uint32_t>(byteSize)) +
-                                " overflows (above 2 GiB)");
+        throw BankFileError("is damaged: its header's size field " +
+                            std::to_string(static_cast<uint32_t>(byteSize)) +
+                            " overflows (above 2 GiB)");
     if (static_cast<std::size_t>(byteSize) + 8 > bytes.size())
-        throw files::InputError("is cut short: its header promises " +
-                                std::to_string(byteSize + 8LL) + " bytes, the file has " +
-                                std::to_string(bytes.size()));
-    if (!in.has(kBankHeaderSize - 12)) throw files::InputError("is cut short inside its header");
+        throw BankFileError("is cut short: its header promises " + std::to_string(byteSize + 8LL) +
+                            " bytes, the file has " + std::to_string(bytes.size()));
+    if (!in.has(kBankHeaderSize - 12)) throw BankFileError("is cut short inside its header");
 
     ParameterBank bank;
     const int32_t version = in.word();
     if (version != 1 && version != 2)
-        throw files::InputError("has bank version " + std::to_string(version) +
-                                "; 1 and 2 are known");
+        throw BankFileError("has bank version " + std::to_string(version) + "; 1 and 2 are known");
     bank.pluginId = in.word();
     bank.pluginVersion = in.word();
     const int32_t programCount = in.word();
     const int32_t current = in.word();
     in.skip(124);
     if (programCount < 1 || programCount > 4096)
-        throw files::InputError("claims " + std::to_string(programCount) + " programs");
+        throw BankFileError("claims " + std::to_string(programCount) + " programs");
     // Version 1 has no current program; the field is unused there.
     if (version == 2 && (current < 0 || current >= programCount))
-        throw files::InputError("is damaged: its current program is " + std::to_string(current) +
-                                ", it holds programs 0 to " + std::to_string(programCount - 1));
+        throw BankFileError("is damaged: its current program is " + std::to_string(current) +
+                            ", it holds programs 0 to " + std::to_string(programCount - 1));
     bank.currentProgram = version == 2 ? current : 0;
 
     for (int32_t p = 0; p < programCount; ++p) {
         const std::string where = "program " + std::to_string(p + 1);
-        if (!in.has(kProgramHeaderSize)) throw files::InputError("is cut short at " + where);
+        if (!in.has(kProgramHeaderSize)) throw BankFileError("is cut short at " + where);
         const int32_t programMagic = in.word();
         const int32_t programSize = in.word();
         const int32_t programKind = in.word();
@@ -152,40 +149,39 @@ ParameterBank decodeBank(std::span<const uint8_t> bytes) {
         in.skip(4); // the plug-in's version again
         const int32_t valueCount = in.word();
         if (programMagic != kChunkMagic || programKind != kProgramMagic)
-            throw files::InputError("is damaged: " + where + " has no 'CcnK' / 'FxCk' header");
+            throw BankFileError("is damaged: " + where + " has no 'CcnK' / 'FxCk' header");
         if (programId != bank.pluginId)
-            throw files::InputError("is damaged: " + where + " belongs to plug-in " +
-                                    pluginIdText(programId) + ", the bank to " +
-                                    pluginIdText(bank.pluginId));
+            throw BankFileError("is damaged: " + where + " belongs to plug-in " +
+                                pluginIdText(programId) + ", the bank to " +
+                                pluginIdText(bank.pluginId));
         if (valueCount < 0 || valueCount > 65536)
-            throw files::InputError("is damaged: " + where + " claims " +
-                                    std::to_string(valueCount) + " values");
+            throw BankFileError("is damaged: " + where + " claims " + std::to_string(valueCount) +
+                                " values");
         const int32_t valuesSize = static_cast<int32_t>(kProgramHeaderSize - 8) + 4 * valueCount;
         if (programSize != valuesSize)
-            throw files::InputError("is damaged: " + where + " has a wrong size: its size field " +
-                                    "gives " + std::to_string(programSize) + " bytes, its " +
-                                    std::to_string(valueCount) + " values take " +
-                                    std::to_string(valuesSize));
+            throw BankFileError("is damaged: " + where + " has a wrong size: its size field " +
+                                "gives " + std::to_string(programSize) + " bytes, its " +
+                                std::to_string(valueCount) + " values take " +
+                                std::to_string(valuesSize));
         if (p > 0 && static_cast<std::size_t>(valueCount) != bank.programs[0].values.size())
-            throw files::InputError("is damaged: its programs hold different numbers of values");
+            throw BankFileError("is damaged: its programs hold different numbers of values");
         BankProgram program;
         program.name = in.text(kNameFieldSize);
         if (!in.has(4 * static_cast<std::size_t>(valueCount)))
-            throw files::InputError("is cut short in " + where);
+            throw BankFileError("is cut short in " + where);
         program.values.resize(static_cast<std::size_t>(valueCount));
         for (float& value : program.values) {
             value = in.real();
             if (!std::isfinite(value))
-                throw files::InputError("is damaged: " + where +
-                                        " holds a value that is not a number");
+                throw BankFileError("is damaged: " + where + " holds a value that is not a number");
         }
         bank.programs.push_back(std::move(program));
     }
     if (in.at() > static_cast<std::size_t>(byteSize) + 8)
-        throw files::InputError("is damaged: its header's size field gives " +
-                                std::to_string(byteSize + 8LL) + " bytes, its programs take " +
-                                std::to_string(in.at()));
+        throw BankFileError("is damaged: its header's size field gives " +
+                            std::to_string(byteSize + 8LL) + " bytes, its programs take " +
+                            std::to_string(in.at()));
     return bank;
 }
 
-} // namespace tbx::render
+} // namespace tbx

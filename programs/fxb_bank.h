@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace tbx::render {
+namespace tbx {
 
 struct BankProgram {
     std::string name; // at most 27 characters survive the file
@@ -29,7 +30,14 @@ constexpr std::size_t kLargestBankFile = 64u << 20;
 // Version 2 of the layout, which carries the current program.
 std::vector<uint8_t> encodeBank(const ParameterBank& bank);
 
-// InputError with the problem alone for files that are short, damaged (sizes that
+// What is wrong with a bank file's bytes, in words that follow its name: "is cut short in
+// program 3".
+class BankFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// BankFileError for files that are short, damaged (sizes that
 // overflow or disagree, a current program it does not hold), hold a plug-in's own data
 // chunk instead of values, or are no bank at all.
 ParameterBank decodeBank(std::span<const uint8_t> bytes);
@@ -37,4 +45,4 @@ ParameterBank decodeBank(std::span<const uint8_t> bytes);
 // "TbRx", or the number when the id is not four printable characters.
 std::string pluginIdText(int32_t id);
 
-} // namespace tbx::render
+} // namespace tbx
