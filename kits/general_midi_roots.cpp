@@ -55,10 +55,13 @@ struct Words {
 
 enum class Kind { none, tom, crash, other };
 
+// A tom whose name gives no height is taken for one between the low and the middle tom.
+constexpr int kUnsaidHeight = 2;
+
 struct Guess {
     Kind kind = Kind::none;
     int note = 0;
-    int tomHeight = -1; // 0 floor .. 3 high; -1 when the name does not say
+    int tomHeight = kUnsaidHeight; // 0 floor .. 4 high
 };
 
 Guess guess(std::string_view name) {
@@ -78,7 +81,7 @@ Guess guess(std::string_view name) {
     if (w.any({"chh"})) return other(kClosedHat);
     if (w.any({"hat", "hats", "hihat", "hh"})) {
         if (w.any({"pedal", "foot"})) return other(kPedalHat);
-        if (w.any({"open"})) return other(kOpenHat);
+        if (w.any({"open", "opened"})) return other(kOpenHat);
         return other(kClosedHat);
     }
     if (w.any({"rim", "rimshot", "stick", "sidestick"})) return other(kSideStick);
@@ -92,9 +95,9 @@ Guess guess(std::string_view name) {
         else if (w.any({"low", "lo"}))
             tom.tomHeight = 1;
         else if (w.any({"mid", "middle"}))
-            tom.tomHeight = 2;
-        else if (w.any({"high", "hi"}))
             tom.tomHeight = 3;
+        else if (w.any({"high", "hi"}))
+            tom.tomHeight = 4;
         return tom;
     }
     return {};
@@ -130,22 +133,19 @@ std::vector<std::optional<int>> generalMidiRoots(const std::vector<SoundNames>& 
             roots[i] = g.note;
         }
     }
-    // The names' order only when every tom's name says its height; else the kit's order.
-    if (std::none_of(heights.begin(), heights.end(), [](int h) { return h < 0; })) {
-        std::vector<std::size_t> order(toms.size());
-        for (std::size_t k = 0; k < order.size(); ++k)
-            order[k] = k;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return heights[a] < heights[b]; });
-        std::vector<std::size_t> sorted;
-        for (const std::size_t k : order)
-            sorted.push_back(toms[k]);
-        toms = std::move(sorted);
-    }
+    // From low to high as the names say; toms of the same height in the kit's order.
+    std::vector<std::size_t> order(toms.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return heights[a] < heights[b]; });
+    std::vector<std::size_t> sorted;
+    for (const std::size_t k : order)
+        sorted.push_back(toms[k]);
+    toms = std::move(sorted);
     if (toms.size() == 1) {
-        constexpr std::array<int, 4> kByHeight = {41, 45, 47, 50};
-        const int height = heights[0];
-        roots[toms[0]] = height < 0 ? kMiddleTom : kByHeight[static_cast<std::size_t>(height)];
+        constexpr std::array<int, 5> kByHeight = {41, 43, kMiddleTom, 47, 50};
+        roots[toms[0]] = kByHeight[static_cast<std::size_t>(heights[0])];
     } else if (toms.size() > 1) {
         // Spread over the six tom notes, lowest and highest always used.
         const std::size_t used = std::min(toms.size(), kToms.size());
@@ -153,6 +153,38 @@ std::vector<std::optional<int>> generalMidiRoots(const std::vector<SoundNames>& 
             roots[toms[k]] = kToms[k * (kToms.size() - 1) / (used - 1)];
     }
     return roots;
+}
+
+void separateNotes(std::vector<int>& roots) {
+    // The General MIDI map's second kick, snare and ride.
+    const auto twin = [](int note) {
+        return note == kKick ? 35 : note == kSnare ? 40 : note == kRide ? 59 : -1;
+    };
+    std::array<bool, 128> taken{};
+    std::vector<std::size_t> moved;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        int& note = roots[i];
+        note = std::clamp(note, 0, 127);
+        if (!taken[static_cast<std::size_t>(note)]) {
+            taken[static_cast<std::size_t>(note)] = true;
+            continue;
+        }
+        const int other = twin(note);
+        if (other >= 0 && !taken[static_cast<std::size_t>(other)]) {
+            note = other;
+            taken[static_cast<std::size_t>(note)] = true;
+        } else {
+            moved.push_back(i);
+        }
+    }
+    // The rest after every sound that kept its note, so none takes a note a later sound has.
+    for (const std::size_t i : moved) {
+        int note = std::min(36 + static_cast<int>(i), 127);
+        for (int step = 0; step < 128 && taken[static_cast<std::size_t>(note)]; ++step)
+            note = (note + 1) % 128;
+        roots[i] = note;
+        taken[static_cast<std::size_t>(note)] = true;
+    }
 }
 
 } // namespace tbx::kits

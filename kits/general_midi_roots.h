@@ -21,9 +21,15 @@ struct SoundNames {
 std::optional<int> generalMidiRoot(std::string_view name);
 
 // Every sound of a kit, in the kit's order: toms take the tom notes from low to high in the
-// order their names say (floor, low, mid, high) or else in the kit's order; the first crash
+// order their names say (floor, low, mid, high; a tom that does not say counts as between
+// low and mid), those of the same height in the kit's order; the first crash
 // takes 49 and the others 57. A name that says nothing known gives none, and so does a tom
 // past the sixth.
 std::vector<std::optional<int>> generalMidiRoots(const std::vector<SoundNames>& sounds);
+
+// One note a sound, so that a key plays one channel: a note that an earlier sound has goes to
+// its General MIDI twin when that is free (kick 35, snare 40, ride 59), else to the first
+// note free from 36 + the sound's place upward. Notes outside 0..127 are held to it.
+void separateNotes(std::vector<int>& roots);
 
 } // namespace tbx::kits

@@ -96,7 +96,7 @@ KitReading failed(KitReadFailure failure, std::string message) {
 
 } // namespace
 
-KitReading readHydrogenKit(const std::string& path) {
+KitReading readHydrogenKit(const std::string& path, const SampleProblem& problem) {
     std::error_code error;
     fs::path file = fs::absolute(path, error);
     if (error) return failed(KitReadFailure::unreadable, path + ": " + error.message());
@@ -129,20 +129,28 @@ KitReading readHydrogenKit(const std::string& path) {
             plan.leftOut.push_back(label + ": left out, it names no sample");
             continue;
         }
-        // The first layer whose file is there; each missing one is named.
+        // The first layer that will play; each one passed over is named.
         std::string chosen;
         double layerGain = 1.0;
+        std::vector<std::string> faults;
         for (const Layer& layer : instrument.layers) {
             const fs::path sample = (folder / layer.fileName).lexically_normal();
-            if (fs::is_regular_file(sample, error)) {
+            const std::string fault = problem(sample.string());
+            if (fault.empty()) {
                 chosen = sample.string();
                 layerGain = layer.gain;
                 break;
             }
-            plan.leftOut.push_back(label + ": " + layer.fileName + " is missing");
+            faults.push_back(layer.fileName + " " + fault);
         }
+        if (chosen.empty() && faults.size() == 1) {
+            plan.leftOut.push_back(label + ": left out, " + faults[0]);
+            continue;
+        }
+        for (const std::string& fault : faults)
+            plan.leftOut.push_back(label + ": " + fault);
         if (chosen.empty()) {
-            plan.leftOut.push_back(label + ": left out, none of its samples is there");
+            plan.leftOut.push_back(label + ": left out, none of its samples will play");
             continue;
         }
         if (std::ssize(plan.channels) == kNumChannels) {
@@ -183,9 +191,13 @@ KitReading readHydrogenKit(const std::string& path) {
     for (std::size_t i = 0; i < kept.size(); ++i)
         names.push_back({kept[i].name, fs::path(plan.channels[i].samplePath).stem().string()});
     const std::vector<std::optional<int>> guessed = generalMidiRoots(names);
+    std::vector<int> roots;
     for (std::size_t i = 0; i < kept.size(); ++i)
-        plan.channels[i].rootNote =
-            ownNotes ? kept[i].midiNote : guessed[i].value_or(kFallbackRoot + static_cast<int>(i));
+        roots.push_back(ownNotes ? kept[i].midiNote
+                                 : guessed[i].value_or(kFallbackRoot + static_cast<int>(i)));
+    if (!ownNotes) separateNotes(roots);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        plan.channels[i].rootNote = roots[i];
     return reading;
 }
 

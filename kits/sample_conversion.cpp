@@ -48,6 +48,17 @@ Conversion failed(ConversionFailure failure, const std::string& detail) {
 
 } // namespace
 
+std::string failureText(ConversionFailure failure) {
+    switch (failure) {
+    case ConversionFailure::notSound: return "is no sound file libsndfile reads";
+    case ConversionFailure::readFailed: return "cannot be read";
+    case ConversionFailure::resampleFailed: return "cannot be resampled";
+    case ConversionFailure::writeFailed: return "cannot be written";
+    case ConversionFailure::none: break;
+    }
+    return "cannot be converted";
+}
+
 std::string rateText(int rate) {
     char text[32];
     std::snprintf(text, sizeof text, "%g kHz", rate / 1000.0);

@@ -30,6 +30,9 @@ struct Conversion {
 // may leave a partial destination, which the caller's temporary folder holds.
 Conversion convertSample(const std::string& source, const std::string& destination, int rate);
 
+// What a failure says of the file, in words that follow its name: "cannot be resampled".
+std::string failureText(ConversionFailure failure);
+
 // "44.1 kHz", "48 kHz", "22.05 kHz".
 std::string rateText(int rate);
 

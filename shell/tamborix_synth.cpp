@@ -2,6 +2,7 @@
 
 #include "editor/tbx_editor.h"
 #include "platform/dialogs/message_box.h"
+#include "programs/plugin_identity.h"
 #include "samples/sample_dictionary.h"
 #include "samples/sample_registry.h"
 #include "samples/wav_load_error.h"
@@ -40,7 +41,7 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
         hasVu(false);
         hasClip(false);
         isSynth(true);
-        setUniqueID(vstFourCC('T', 'b', 'R', 'x'));
+        setUniqueID(kPluginUniqueId);
         // The editor registers itself with the base, which owns it from then on.
         TBXEditor* window = nullptr;
         try {

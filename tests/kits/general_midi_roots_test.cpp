@@ -6,6 +6,7 @@
 
 using tbx::kits::generalMidiRoot;
 using tbx::kits::generalMidiRoots;
+using tbx::kits::separateNotes;
 using tbx::kits::SoundNames;
 
 namespace {
@@ -55,8 +56,9 @@ TEST(GeneralMidiRoots, TomsFromLowToHighAsTheirNamesSay) {
         {named({"Tom Hi", "Kick", "Tom Low", "Tom Mid"}), {50, 36, 41, 45}},
         {named({"Floor Tom", "High Tom", "Low Tom", "Mid Tom"}), {41, 50, 43, 47}},
         {named({"Tom 1", "Tom 2"}), {41, 50}},
-        // One tom without a height keeps the kit's order for all of them.
-        {named({"Tom Hi", "Tom", "Tom Low"}), {41, 45, 50}},
+        // A tom without a height goes between the low and the middle ones.
+        {named({"Tom Hi", "Tom", "Tom Low"}), {50, 45, 41}},
+        {named({"Tom", "Floor Tom"}), {50, 41}},
         {named({"T1", "T2", "T3", "T4", "T5", "T6"}), {-1, -1, -1, -1, -1, -1}},
         {named({"tom a", "tom b", "tom c", "tom d", "tom e", "tom f", "tom g"}),
          {41, 43, 45, 47, 48, 50, -1}},
@@ -65,6 +67,26 @@ TEST(GeneralMidiRoots, TomsFromLowToHighAsTheirNamesSay) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(notesOf(generalMidiRoots(c.sounds)), c.notes);
+}
+
+TEST(GeneralMidiRoots, EachKeyPlaysOneSound) {
+    const struct {
+        std::vector<int> notes;
+        std::vector<int> separated;
+    } cases[] = {
+        {{36, 38, 42}, {36, 38, 42}},
+        // Twins first; a third kick after every sound that kept its note.
+        {{36, 36, 36, 38}, {36, 35, 39, 38}},
+        {{38, 51, 38, 51, 38}, {38, 51, 40, 59, 41}},
+        // A note taken by a later sound is not given to an earlier moved one.
+        {{42, 42, 39}, {42, 37, 39}},
+        {{127, 127, -5}, {127, 37, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> notes = c.notes;
+        separateNotes(notes);
+        EXPECT_EQ(notes, c.separated);
+    }
 }
 
 TEST(GeneralMidiRoots, FirstCrashThenTheSecondNote) {

@@ -144,20 +144,27 @@ TEST_F(HydrogenKit, TheLayerThatSoundsLoudestAtFullVelocity) {
     EXPECT_DOUBLE_EQ(reading.plan.channels[0].volume, 0.9);
 }
 
-TEST_F(HydrogenKit, AMissingLayerFileGivesWayToTheNextAndNoneLeftLeavesItOut) {
+TEST_F(HydrogenKit, ALayerThatWillNotPlayGivesWayToTheNextAndNoneLeftLeavesItOut) {
     writeSample("kick_soft.wav");
     writeSample("snare.wav");
+    ASSERT_TRUE(writeSound(path("silent.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+                           std::vector<float>(64, 0.0f)));
+    std::ofstream(path("notes.wav")) << "a text, not a sound";
     const KitReading reading = readKit(
         instrument("Kick", layer("kick_soft.wav", 0, 0.5, 1) + layer("kick_hard.wav", 0.5, 1, 1)) +
         instrument("Ghost", layer("gone.wav", 0, 1, 1)) +
+        instrument("Quiet", layer("silent.wav", 0.5, 1, 1) + layer("notes.wav", 0, 0.5, 1)) +
         instrument("Snare", "<filename>snare.wav</filename>"));
     ASSERT_EQ(reading.failure, KitReadFailure::none);
     EXPECT_EQ(samplePaths(reading.plan),
               (std::vector<std::string>{path("kick_soft.wav"), path("snare.wav")}));
-    ASSERT_EQ(reading.plan.leftOut.size(), 3u);
-    EXPECT_NE(reading.plan.leftOut[0].find("kick_hard.wav"), std::string::npos);
-    EXPECT_NE(reading.plan.leftOut[1].find("gone.wav"), std::string::npos);
-    EXPECT_NE(reading.plan.leftOut[2].find("Ghost: left out"), std::string::npos);
+    ASSERT_EQ(reading.plan.leftOut.size(), 5u);
+    EXPECT_EQ(reading.plan.leftOut[0], "Kick: kick_hard.wav is missing");
+    EXPECT_EQ(reading.plan.leftOut[1], "Ghost: left out, gone.wav is missing");
+    EXPECT_EQ(reading.plan.leftOut[2], "Quiet: silent.wav holds only silence");
+    EXPECT_EQ(reading.plan.leftOut[3].rfind("Quiet: notes.wav cannot be read: ", 0), 0u)
+        << reading.plan.leftOut[3];
+    EXPECT_EQ(reading.plan.leftOut[4], "Quiet: left out, none of its samples will play");
 }
 
 TEST_F(HydrogenKit, MuteGroupsNumberedByFirstUseAndAFourthLeftOut) {

@@ -4,6 +4,7 @@
 #include "tools/files/file_kind.h"
 #include "tools/files/input_error.h"
 #include "tools/files/pending_folder.h"
+#include "tools/kit/interruption.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -34,17 +35,6 @@ void checkInput(const std::string& path) {
     sf_close(sound);
 }
 
-std::string failureWords(kits::ConversionFailure failure) {
-    switch (failure) {
-    case kits::ConversionFailure::notSound: return "is no sound file libsndfile reads";
-    case kits::ConversionFailure::readFailed: return "cannot be read";
-    case kits::ConversionFailure::resampleFailed: return "cannot be resampled";
-    case kits::ConversionFailure::writeFailed: return "cannot be written";
-    case kits::ConversionFailure::none: break;
-    }
-    return "cannot be converted";
-}
-
 std::string filesText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
@@ -64,6 +54,7 @@ void runConvert(const ConvertOptions& options, std::FILE* out) {
     std::vector<std::string> leftOut;
     files::PendingFolder folder(options.folder);
     for (const std::string& file : options.files) {
+        if (stopRequested().load(std::memory_order_relaxed)) throw Interrupted{};
         const std::string name = fs::path(file).stem().string() + ".wav";
         const auto [first, fresh] = taken.emplace(name, file);
         if (!fresh) {
@@ -73,10 +64,11 @@ void runConvert(const ConvertOptions& options, std::FILE* out) {
         const std::string destination = (fs::path(folder.partialPath()) / name).string();
         const kits::Conversion done = kits::convertSample(file, destination, options.rate);
         if (done.failure != kits::ConversionFailure::none)
-            throw files::fileError(file, failureWords(done.failure) + ": " + done.detail +
+            throw files::fileError(file, kits::failureText(done.failure) + ": " + done.detail +
                                              "; nothing was written");
         std::fprintf(out, "%s: %s, as %s\n", file.c_str(), done.summary.c_str(), name.c_str());
     }
+    if (stopRequested().load(std::memory_order_relaxed)) throw Interrupted{};
     folder.commit();
 
     if (leftOut.empty()) {

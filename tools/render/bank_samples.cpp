@@ -3,6 +3,7 @@
 #include "platform/vst/vst2_abi.h"
 #include "programs/entry_id.h"
 #include "programs/parameter_index.h"
+#include "programs/plugin_identity.h"
 #include "tools/files/input_error.h"
 #include "tools/render/sample_check.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kRelocateHint =
 } // namespace
 
 bool isTamborixBank(const ParameterBank& bank) {
-    return bank.pluginId == vstFourCC('T', 'b', 'R', 'x') && !bank.programs.empty() &&
+    return bank.pluginId == kPluginUniqueId && !bank.programs.empty() &&
            bank.programs[0].values.size() == static_cast<std::size_t>(kNumParams);
 }
 

@@ -1,6 +1,7 @@
 #include "tools/render/kit_loader.h"
 
 #include "programs/parameter_index.h"
+#include "programs/plugin_identity.h"
 #include "samples/sample_dictionary.h"
 #include "tools/files/input_error.h"
 #include "tools/render/registry_problem.h"
@@ -36,7 +37,7 @@ int32_t storeChecked(const KitChannel& channel, const std::string& kitFile, bool
 } // namespace
 
 bool isTamborix(const AEffect* effect) {
-    return effect != nullptr && effect->uniqueID == vstFourCC('T', 'b', 'R', 'x') &&
+    return effect != nullptr && effect->uniqueID == kPluginUniqueId &&
            effect->numParams == kNumParams;
 }
 

@@ -132,7 +132,7 @@ TEST_F(KitTool, CommandLineMistakesAreRefusedWithExit2) {
           {path("kick.flac"), "-o", path("kit"), "--loud"}}) {
         const ToolRun r = kit(arguments);
         EXPECT_EQ(r.status, 2) << arguments.back();
-        EXPECT_NE(r.err.find("usage: tbx-kit convert"), std::string::npos);
+        EXPECT_NE(r.err.find("tbx-kit convert FILE..."), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(path("kit")));
     }
 }
