@@ -9,7 +9,7 @@ WIN_BUILD ?= build-win
 # The Windows tests run in a wine prefix of their own, never the user's ~/.wine.
 WIN_TEST_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wine-prefix WINEDEBUG=-all DISPLAY=
 
-.PHONY: all deps configure build test demo install clean windows windows-test
+.PHONY: all deps configure build test demo kit-demo install clean windows windows-test
 
 all: build
 
@@ -42,6 +42,15 @@ demo: install
 	  -o demo.wav --mix --format 16
 	@$(BUILD)/tbx-snapshot --kit $(DEMO_KIT)/kit.txt --select 2 -o editor.png >/dev/null
 	@echo "Wrote demo.wav, its picture demo.png, and the editor on the demo kit, editor.png"
+
+# An installed Hydrogen kit imported into $(BUILD)/kits/imported and the demo groove
+# played on it: kit-demo.wav (32-bit float, as real kits mix above full scale).
+HYDROGEN_KIT ?= /usr/share/hydrogen/data/drumkits/GMRockKit
+kit-demo: build
+	@$(BUILD)/tbx-kit import "$(HYDROGEN_KIT)" -o $(BUILD)/kits/imported --rate 44100 --force
+	@$(BUILD)/tbx-render --kit $(BUILD)/kits/imported/kit.txt --midi $(DEMO_KIT)/groove.mid \
+	  -o kit-demo.wav --mix >/dev/null
+	@echo "Wrote kit-demo.wav: the demo groove on $(HYDROGEN_KIT)"
 
 # The Windows plug-in, $(WIN_BUILD)/tamborix.dll, and its tests, cross-built with mingw-w64.
 windows: deps
