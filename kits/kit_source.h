@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kits/hydrogen_kit.h"
+#include "kits/unpack_folder.h"
 
 #include <memory>
 #include <string>
@@ -16,11 +17,13 @@ struct KitSource {
     KitReading reading;
     // An archive's kit is read from a private unpacked copy, which lives as long as this
     // (its samples are there) and is removed with it.
-    std::shared_ptr<void> unpacked;
+    std::shared_ptr<UnpackFolder> unpacked;
 };
 
-// control: what path is decides how it is read; failure (unreadable) when there is nothing
-// there or it is neither kind.
+// control: what path is decides how it is read: a folder with a drumkit.xml, a file named
+// *.xml, or any other file as an archive; a folder without one as samples. An archive's
+// kit may name only samples inside it: a name that climbs out of it, or is absolute, is
+// passed over as a layer that will not play. Failure (unreadable) when nothing is there.
 KitSource readKitSource(const std::string& path, const SampleProblem& problem = soundProblem);
 
 } // namespace tbx::kits

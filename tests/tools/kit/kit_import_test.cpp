@@ -1,6 +1,7 @@
 // tbx-kit import as a user runs it: Hydrogen kits of each generation and folders of samples
 // made into folders tbx-render plays at once, each channel sounding with the kit's names,
 // notes and groups; kits that cannot be imported refused whole, nothing left behind.
+#include "tests/support/packed_archive.h"
 #include "tests/support/sound_files.h"
 #include "tests/support/tool_runner.h"
 #include "tests/tools/kit/kit_folder_checks.h"
@@ -235,6 +236,54 @@ TEST_F(KitImport, AKitThatCannotBeImportedIsRefusedWithExit2AndNothingWritten) {
         EXPECT_EQ(filesLeft(), before);
         EXPECT_EQ(fileText(path("old/keep.wav")), "an older kit");
     }
+}
+
+TEST_F(KitImport, AnArchivedKitIsUnpackedPrivatelyAndMayNameOnlyItsOwnSamples) {
+    writeHydrogenKit("made", 3, {kKitSounds[0], kKitSounds[1]});
+    ASSERT_TRUE(writeSound(path("outside.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+                           sines(1, 44100, 4410, 110.0, 0.5)));
+    // The snare's first layer names a file beside the archive, its second its own.
+    std::string xml = fileText(path("made/drumkit.xml"));
+    const std::string snare = "<filename>snare.aiff</filename>";
+    xml.replace(xml.find(snare), snare.size(),
+                "<filename>../outside.wav</filename><min>0</min><max>1</max><gain>2</gain>"
+                "</layer><layer><filename>snare.aiff</filename>");
+    const auto entries = [&](const std::string& top, const std::string& kitXml) {
+        return std::vector<Entry>{tbx::testing::folder(top), file(top + "/drumkit.xml", kitXml),
+                                  file(top + "/kick.flac", fileText(path("made/kick.flac"))),
+                                  file(top + "/snare.aiff", fileText(path("made/snare.aiff")))};
+    };
+    ASSERT_TRUE(writePacked(path("Gen.h2drumkit"), entries("Gen 3", xml), false));
+    auto hostile = entries("Gen 3", xml);
+    hostile.push_back(file("Gen 3/../../escaped.wav", "RIFF"));
+    ASSERT_TRUE(writePacked(path("hostile.h2drumkit"), hostile, false));
+    fs::remove_all(path("made"));
+    // The tool's private folders go here, to be seen.
+    fs::create_directory(path("tmp"));
+    setenv("TMPDIR", path("tmp").c_str(), 1);
+
+    const ToolRun r = import({path("Gen.h2drumkit"), "-o", path("kit")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_NE(lines[1].find("02 Snare.wav: converted from 16-bit AIFF"), std::string::npos)
+        << lines[1];
+    EXPECT_EQ(lines[3], "  Snare: ../outside.wav lies outside the kit's archive");
+    expectEveryChannelSounds("kit");
+    EXPECT_TRUE(fs::is_empty(path("tmp")));
+
+    const ToolRun refused = import({path("hostile.h2drumkit"), "-o", path("kit2")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("tbx-kit: " + path("hostile.h2drumkit") +
+                               ": entry \"Gen 3/../../escaped.wav\" has \"..\" in its path"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(fs::is_empty(path("tmp")));
+    EXPECT_FALSE(fs::exists(path("escaped.wav")));
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "escaped.wav"));
+    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"Gen.h2drumkit", "hostile.h2drumkit", "kit",
+                                                     "outside.wav", "tmp"}));
+    unsetenv("TMPDIR");
 }
 
 TEST_F(KitImport, AnImportStoppedBySignalLeavesNothing) {
