@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
         return runCommand(tbx::kit::parseImport(rest, &error), error, tbx::kit::runImport);
     if (command == "convert")
         return runCommand(tbx::kit::parseConvert(rest, &error), error, tbx::kit::runConvert);
+    if (command == "-h" || command == "--help") {
+        std::fputs(tbx::kit::kUsage, stdout);
+        return 0;
+    }
     std::fputs(tbx::kit::kUsage, stderr);
     return kBadInput;
 }
