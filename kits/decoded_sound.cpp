@@ -2,19 +2,17 @@
 
 #include <sndfile.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <limits>
 #include <new>
 
 namespace tbx::kits {
 namespace {
 
-struct SoundFile {
-    SNDFILE* file = nullptr;
-    ~SoundFile() {
-        if (file != nullptr) sf_close(file);
-    }
-};
+// Frames a read takes at a time where the source's channels are mixed down.
+constexpr std::size_t kMixFrames = 4096;
+
+SNDFILE* opened(void* file) { return static_cast<SNDFILE*>(file); }
 
 std::string containerName(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
@@ -59,50 +57,100 @@ std::string formatName(int format) {
     return encoding + " " + container;
 }
 
-ReadResult readSound(const std::string& path, DecodedSound* sound) {
+SoundReader::~SoundReader() {
+    if (file_ != nullptr) sf_close(opened(file_));
+}
+
+ReadResult SoundReader::open(const std::string& path) {
     SF_INFO info{};
-    SoundFile in;
-    in.file = sf_open(path.c_str(), SFM_READ, &info);
-    if (in.file == nullptr) return {ReadFailure::notSound, sf_strerror(nullptr)};
+    file_ = sf_open(path.c_str(), SFM_READ, &info);
+    if (file_ == nullptr) return {ReadFailure::notSound, sf_strerror(nullptr)};
     if (info.channels < 1 || info.samplerate < 1 || info.frames < 0)
         return {ReadFailure::notSound, "no sound in it"};
-    // A slot holds at most 2^32 values; a longer file is no drum sample.
-    const auto limit = static_cast<sf_count_t>(std::numeric_limits<uint32_t>::max() / 2);
-    if (info.frames > limit) return {ReadFailure::tooLarge, "too long for a sample"};
-
     // Float reads of integer files come out at full scale 1.0, never clipped on the way.
-    sf_command(in.file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    sf_command(in.file, SFC_SET_CLIPPING, nullptr, SF_FALSE);
-    const int outChannels = info.channels == 1 ? 1 : 2;
+    sf_command(opened(file_), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    sf_command(opened(file_), SFC_SET_CLIPPING, nullptr, SF_FALSE);
+    rate_ = info.samplerate;
+    sourceChannels_ = info.channels;
+    channels_ = info.channels == 1 ? 1 : 2;
+    format_ = info.format;
+    frames_ = info.frames;
+    return {};
+}
+
+ReadResult SoundReader::checkLength() const {
+    // A slot holds at most 2^32 values; a longer file is no drum sample.
+    const auto limit = static_cast<int64_t>(std::numeric_limits<uint32_t>::max() / 2);
+    if (frames_ > limit) return {ReadFailure::tooLarge, "too long for a sample"};
+    return {};
+}
+
+std::string SoundReader::sourceFormat() const { return formatName(format_); }
+
+std::size_t SoundReader::read(float* out, std::size_t maxFrames) {
+    if (sourceChannels_ <= 2) {
+        const sf_count_t got =
+            sf_readf_float(opened(file_), out, static_cast<sf_count_t>(maxFrames));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    mixBlock_.resize(kMixFrames * static_cast<std::size_t>(sourceChannels_));
+    std::size_t done = 0;
+    while (done < maxFrames) {
+        const std::size_t want = std::min(kMixFrames, maxFrames - done);
+        const sf_count_t got =
+            sf_readf_float(opened(file_), mixBlock_.data(), static_cast<sf_count_t>(want));
+        if (got <= 0) break;
+        for (sf_count_t frame = 0; frame < got; ++frame) {
+            const float* in = &mixBlock_[static_cast<std::size_t>(frame) * sourceChannels_];
+            float sides[2] = {0.0f, 0.0f};
+            for (int c = 0; c < sourceChannels_; ++c)
+                sides[c % 2] += in[c];
+            out[2 * (done + static_cast<std::size_t>(frame))] = sides[0];
+            out[2 * (done + static_cast<std::size_t>(frame)) + 1] = sides[1];
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+ReadResult SoundReader::readRest(std::vector<float>* values) {
+    const auto width = static_cast<std::size_t>(channels_);
     try {
-        std::vector<float> block(static_cast<std::size_t>(info.channels) * 4096);
-        sound->values.clear();
-        sound->values.reserve(static_cast<std::size_t>(info.frames) * outChannels);
-        for (;;) {
-            const sf_count_t got = sf_readf_float(in.file, block.data(), 4096);
-            if (got <= 0) break;
-            for (sf_count_t frame = 0; frame < got; ++frame) {
-                const float* in = &block[static_cast<std::size_t>(frame) * info.channels];
-                if (info.channels <= 2) {
-                    sound->values.insert(sound->values.end(), in, in + info.channels);
-                    continue;
-                }
-                float left = 0.0f, right = 0.0f;
-                for (int c = 0; c < info.channels; ++c)
-                    (c % 2 == 0 ? left : right) += in[c];
-                sound->values.push_back(left);
-                sound->values.push_back(right);
-            }
+        // The header's length in one piece, then whatever a file holds beyond it.
+        const std::size_t start = values->size();
+        const auto told = static_cast<std::size_t>(frames_);
+        values->resize(start + told * width);
+        const std::size_t got = read(values->data() + start, told);
+        values->resize(start + got * width);
+        if (got == told) {
+            std::vector<float> more(kMixFrames * width);
+            while (const std::size_t extra = read(more.data(), kMixFrames))
+                values->insert(values->end(), more.begin(), more.begin() + extra * width);
         }
     } catch (const std::bad_alloc&) {
         return {ReadFailure::tooLarge, "no memory to read it"};
     }
-    if (sf_error(in.file) != SF_ERR_NO_ERROR)
-        return {ReadFailure::readFailed, sf_strerror(in.file)};
-    sound->rate = info.samplerate;
-    sound->channels = outChannels;
-    sound->sourceChannels = info.channels;
-    sound->sourceFormat = formatName(info.format);
+    return finished();
+}
+
+ReadResult SoundReader::finished() const {
+    if (sf_error(opened(file_)) != SF_ERR_NO_ERROR)
+        return {ReadFailure::readFailed, sf_strerror(opened(file_))};
+    return {};
+}
+
+ReadResult readSound(const std::string& path, DecodedSound* sound) {
+    SoundReader reader;
+    ReadResult result = reader.open(path);
+    if (result.failure == ReadFailure::none) result = reader.checkLength();
+    if (result.failure != ReadFailure::none) return result;
+    sound->values.clear();
+    result = reader.readRest(&sound->values);
+    if (result.failure != ReadFailure::none) return result;
+    sound->rate = reader.rate();
+    sound->channels = reader.channels();
+    sound->sourceChannels = reader.sourceChannels();
+    sound->sourceFormat = reader.sourceFormat();
     return {};
 }
 

@@ -6,23 +6,14 @@
 #include "samples/sample_slot.h"
 #include "samples/wav_load_error.h"
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <new>
+#include <vector>
 
 namespace tbx::kits {
 namespace {
-
-// The file's header as libsndfile reads it; a rate of 0 when it cannot.
-SF_INFO fileInfo(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return SF_INFO{};
-    sf_close(file);
-    return info;
-}
 
 // Whether the plug-in's own reader takes the file as it is.
 bool readerTakes(const std::string& path) {
@@ -37,6 +28,32 @@ std::string decibelText(double db) {
     else
         std::snprintf(text, sizeof text, "%.1f dB", db);
     return text;
+}
+
+// The rest of the reader's sound at rate into *values, block by block.
+ConversionFailure resampleWhileReading(SoundReader* reader, int rate, std::vector<float>* values,
+                                       std::string* error) {
+    constexpr std::size_t kBlockFrames = 4096;
+    Resampler resampler;
+    if (!resampler.start(reader->channels(), reader->rate(), rate, error))
+        return ConversionFailure::resampleFailed;
+    try {
+        values->reserve(resampler.valuesToHold(static_cast<std::size_t>(reader->frames())));
+        std::vector<float> block(kBlockFrames * static_cast<std::size_t>(reader->channels()));
+        while (const std::size_t got = reader->read(block.data(), kBlockFrames))
+            if (!resampler.add(block.data(), got, values, error))
+                return ConversionFailure::resampleFailed;
+    } catch (const std::bad_alloc&) {
+        *error = "no memory to resample it";
+        return ConversionFailure::resampleFailed;
+    }
+    const ReadResult read = reader->finished();
+    if (read.failure != ReadFailure::none) {
+        *error = read.detail;
+        return ConversionFailure::readFailed;
+    }
+    if (!resampler.finish(values, error)) return ConversionFailure::resampleFailed;
+    return ConversionFailure::none;
 }
 
 Conversion failed(ConversionFailure failure, const std::string& detail) {
@@ -67,51 +84,57 @@ std::string rateText(int rate) {
 
 Conversion convertSample(const std::string& source, const std::string& destination, int rate) {
     Conversion result;
-    const SF_INFO header = fileInfo(source);
-    const int ownRate = header.samplerate;
-    if (ownRate > 0 && (rate == 0 || rate == ownRate) && readerTakes(source)) {
+    SoundReader reader;
+    const ReadResult opened = reader.open(source);
+    if (opened.failure == ReadFailure::none && (rate == 0 || rate == reader.rate()) &&
+        readerTakes(source)) {
         std::error_code error;
         std::filesystem::copy_file(source, destination,
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (error) return failed(ConversionFailure::writeFailed, error.message());
         result.copied = true;
-        result.rate = ownRate;
-        result.channels = header.channels;
+        result.rate = reader.rate();
+        result.channels = reader.sourceChannels();
         result.summary = "copied";
         return result;
     }
+    if (opened.failure != ReadFailure::none)
+        return failed(ConversionFailure::notSound, opened.detail);
+    const ReadResult fits = reader.checkLength();
+    if (fits.failure != ReadFailure::none)
+        return failed(ConversionFailure::readFailed, fits.detail);
 
-    DecodedSound sound;
-    const ReadResult read = readSound(source, &sound);
-    if (read.failure == ReadFailure::notSound)
-        return failed(ConversionFailure::notSound, read.detail);
-    if (read.failure != ReadFailure::none)
-        return failed(ConversionFailure::readFailed, read.detail);
-    result.rate = rate == 0 ? sound.rate : rate;
-    result.channels = sound.channels;
-    result.summary = "converted from " + sound.sourceFormat + " at " + rateText(sound.rate);
+    result.rate = rate == 0 ? reader.rate() : rate;
+    result.channels = reader.channels();
+    result.summary = "converted from " + reader.sourceFormat() + " at " + rateText(reader.rate());
 
-    if (result.rate != sound.rate) {
-        std::vector<float> resampled;
+    // Only the sound as it is written is held whole: a resampled one is converted as it is
+    // read, so the source is never held beside it.
+    std::vector<float> values;
+    if (result.rate != reader.rate()) {
         std::string error;
-        if (!resample(sound.values, sound.channels, sound.rate, result.rate, &resampled, &error))
-            return failed(ConversionFailure::resampleFailed, error);
-        sound.values.swap(resampled);
+        const ConversionFailure failure =
+            resampleWhileReading(&reader, result.rate, &values, &error);
+        if (failure != ConversionFailure::none) return failed(failure, error);
         result.summary += ", resampled to " + rateText(result.rate);
+    } else {
+        const ReadResult read = reader.readRest(&values);
+        if (read.failure != ReadFailure::none)
+            return failed(ConversionFailure::readFailed, read.detail);
     }
-    if (sound.sourceChannels > 2)
+    if (reader.sourceChannels() > 2)
         result.summary +=
-            ", mixed down from " + std::to_string(sound.sourceChannels) + " channels to stereo";
+            ", mixed down from " + std::to_string(reader.sourceChannels()) + " channels to stereo";
 
-    const double gain = fittingGain(sound.values);
+    const double gain = fittingGain(values);
     if (gain < 1.0) {
         result.attenuationDb = -20.0 * std::log10(gain);
         result.summary += ", attenuated by " + decibelText(result.attenuationDb);
     }
-    const bool dither = gain < 1.0 || !holdsSixteenBitValues(sound.values);
-    const std::vector<int16_t> values = toSixteenBits(sound.values, gain, dither);
+    const bool dither = gain < 1.0 || !holdsSixteenBitValues(values);
     std::string error;
-    if (!writeSixteenBitWav(destination, values, sound.channels, result.rate, &error))
+    if (!writeSixteenBitWav(destination, values, result.channels, result.rate, gain, dither,
+                            &error))
         return failed(ConversionFailure::writeFailed, error);
     return result;
 }

@@ -26,4 +26,9 @@ std::vector<int16_t> toSixteenBits(const std::vector<float>& values, double gain
 bool writeSixteenBitWav(const std::string& path, const std::vector<int16_t>& values, int channels,
                         int rate, std::string* error);
 
+// control: the same file from the floats, made 16-bit as toSixteenBits does a block at a
+// time, so no 16-bit copy of the whole sound is held.
+bool writeSixteenBitWav(const std::string& path, const std::vector<float>& values, int channels,
+                        int rate, double gain, bool dither, std::string* error);
+
 } // namespace tbx::kits
