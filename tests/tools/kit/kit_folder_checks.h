@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,12 +39,11 @@ class KitFolderChecks : public ToolFolder {
 
     std::vector<KitLine> kitLines(const std::string& kit) const {
         std::vector<KitLine> lines;
-        const std::regex note(" fwd=([0-9]+)");
         for (const std::string& line : linesOf(fileText(path(kit + "/kit.txt")))) {
-            std::smatch found;
             if (line.empty() || line[0] == '#') continue;
-            EXPECT_TRUE(std::regex_search(line, found, note)) << line;
-            lines.push_back({line, found.empty() ? -1 : std::stoi(found[1].str())});
+            const std::size_t note = line.find(" fwd=");
+            EXPECT_NE(note, std::string::npos) << line;
+            lines.push_back({line, note == std::string::npos ? -1 : std::atoi(&line[note + 5])});
         }
         return lines;
     }
@@ -83,8 +82,12 @@ class KitFolderChecks : public ToolFolder {
         const std::vector<KitLine> lines = kitLines(kit);
         ASSERT_FALSE(lines.empty());
         std::string choked;
-        for (const KitLine& line : lines)
-            choked += std::regex_replace(line.text, std::regex(" mute=[0-3]"), " mute=1") + "\n";
+        for (KitLine line : lines) {
+            const std::size_t group = line.text.find(" mute=");
+            EXPECT_NE(group, std::string::npos) << line.text;
+            if (group != std::string::npos) line.text[group + 6] = '1';
+            choked += line.text + "\n";
+        }
         const std::string chokedFile = path(kit + "/choked.txt");
         std::ofstream(chokedFile) << choked;
         const std::string midi = notesFile(kit, lines);
