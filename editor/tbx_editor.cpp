@@ -187,9 +187,9 @@ void TBXEditor::idle() {
 
 void TBXEditor::idleWork() {
     if (chooser_ == nullptr || !chooser_->isRunning()) return;
-    std::string path;
-    if (chooser_->poll(&path) == platform::FileChooser::Status::kChosen)
-        loadChosenFile(loadChannel_, path);
+    std::vector<std::string> paths;
+    if (chooser_->poll(&paths) == platform::FileChooser::Status::kChosen && !paths.empty())
+        loadChosenFile(loadChannel_, paths[0]);
     // Whatever the flow drew shows now, not at the next idle.
     if (frame != nullptr) frame->idle();
 }

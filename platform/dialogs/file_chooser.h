@@ -10,11 +10,18 @@
 
 namespace tbx::platform {
 
-// What the dialog asks for: its title, one file filter and the longest path the caller can take.
+// One entry of the dialog's list of file kinds: "Samples" with "*.wav", "*.WAV", "*.flac" ...
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> patterns; // each a name with "*" for any characters
+};
+
+// What the dialog asks for: its title, its file filters (the first is chosen when it opens),
+// whether several files may be chosen, and the longest path the caller can take.
 struct FileRequest {
-    std::string title;      // e.g. "Select Sample"
-    std::string filterName; // e.g. "WAV Samples"
-    std::string pattern;    // e.g. "*.wav"
+    std::string title;               // e.g. "Select Sample"
+    std::vector<FileFilter> filters; // at least one
+    bool multiple = false;
     size_t longestPath = 0; // in bytes, without a terminator; a longer choice is a failed dialog
 };
 
@@ -30,11 +37,11 @@ class FileChooser {
     virtual bool start(const FileRequest& request) = 0;
 
     // GUI thread, never waits. kRunning while the dialog is open; then, once, its outcome:
-    // kChosen with *path set to the absolute path of an existing regular file of at most
-    // longestPath bytes, kCancelled, or kFailed (the dialog broke, or its answer is not such a
-    // path). After the outcome, or without a dialog started, it answers kFailed and can start
-    // again.
-    virtual Status poll(std::string* path) = 0;
+    // kChosen with *paths set to the absolute paths of existing regular files of at most
+    // longestPath bytes each, in the order chosen (one unless the request was multiple),
+    // kCancelled, or kFailed (the dialog broke, or its answer is not such paths). After the
+    // outcome, or without a dialog started, it answers kFailed and can start again.
+    virtual Status poll(std::vector<std::string>* paths) = 0;
 
     // GUI thread; closes an open dialog (its process is ended and reaped), nothing is chosen
     virtual void cancel() = 0;

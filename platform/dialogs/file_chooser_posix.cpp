@@ -30,16 +30,19 @@ bool isExecutableFile(const std::string& file) {
 
 std::vector<std::string> commandFor(Program program, const std::string& file,
                                     const FileRequest& request) {
+    const FileFilter& filter = request.filters.at(0);
+    std::string patterns;
+    for (const std::string& pattern : filter.patterns)
+        patterns += (patterns.empty() ? "" : " ") + pattern;
     if (program == Program::kZenity)
         // A second filter for all files: the pattern is case-sensitive here, so KICK.WAV would
         // otherwise be out of reach.
         return {file, "--file-selection", "--title=" + request.title,
-                "--file-filter=" + request.filterName + " | " + request.pattern,
-                "--file-filter=All files | *"};
+                "--file-filter=" + filter.name + " | " + patterns, "--file-filter=All files | *"};
     // Starts in the current folder, showing the files of the one filter.
     return {file,          "--title",
             request.title, "--getopenfilename",
-            ".",           request.filterName + " (" + request.pattern + ")"};
+            ".",           filter.name + " (" + patterns + ")"};
 }
 
 // Moves a descriptor above the standard three, so that setting up the child's 0, 1 and 2 cannot
@@ -100,7 +103,7 @@ class SystemFileChooser final : public FileChooser {
     SystemFileChooser& operator=(const SystemFileChooser&) = delete;
 
     bool start(const FileRequest& request) override {
-        if (isRunning()) return false;
+        if (isRunning() || request.filters.empty()) return false;
         longestPath_ = request.longestPath;
         for (auto [program, name] :
              {std::pair{Program::kZenity, "zenity"}, std::pair{Program::kKdialog, "kdialog"}}) {
@@ -113,7 +116,7 @@ class SystemFileChooser final : public FileChooser {
         return false;
     }
 
-    Status poll(std::string* path) override {
+    Status poll(std::vector<std::string>* paths) override {
         if (!isRunning()) return Status::kFailed;
         readOutput();
         int status = 0;
@@ -126,14 +129,14 @@ class SystemFileChooser final : public FileChooser {
         if (ended == child_) {
             readOutput(); // what it wrote just before it ended
             outcome = !WIFEXITED(status)         ? Status::kFailed
-                      : WEXITSTATUS(status) == 0 ? chosen(path)
+                      : WEXITSTATUS(status) == 0 ? chosen(paths)
                       : WEXITSTATUS(status) == 1 ? Status::kCancelled
                                                  : Status::kFailed;
         } else {
             // Reaped by someone else: a host that handles or ignores SIGCHLD. Its end then shows
             // as the end of its output; an answer means it was chosen, none that it was closed.
             if (output_ >= 0) return Status::kRunning;
-            outcome = answer_.empty() ? Status::kCancelled : chosen(path);
+            outcome = answer_.empty() ? Status::kCancelled : chosen(paths);
         }
         forget();
         return outcome;
@@ -198,7 +201,7 @@ class SystemFileChooser final : public FileChooser {
     }
 
     // The answer of a chooser that says it has chosen: one path and a newline.
-    Status chosen(std::string* path) const {
+    Status chosen(std::vector<std::string>* paths) const {
         std::string answer = answer_;
         if (!answer.empty() && answer.back() == '\n') answer.pop_back();
         struct stat info;
@@ -206,7 +209,7 @@ class SystemFileChooser final : public FileChooser {
             answer.find('\0') != std::string::npos || ::stat(answer.c_str(), &info) != 0 ||
             !S_ISREG(info.st_mode))
             return Status::kFailed;
-        if (path != nullptr) *path = std::move(answer);
+        if (paths != nullptr) *paths = {std::move(answer)};
         return Status::kChosen;
     }
 

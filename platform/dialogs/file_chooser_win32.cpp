@@ -34,8 +34,11 @@ struct Answer {
 // zero byte of its own.
 bool buildFilter(const FileRequest& request, char (&filter)[kFilterBytes]) {
     std::memset(filter, 0, sizeof filter);
-    const std::string& name = request.filterName;
-    const std::string& pattern = request.pattern;
+    if (request.filters.empty()) return false;
+    const std::string& name = request.filters[0].name;
+    std::string pattern;
+    for (const std::string& one : request.filters[0].patterns)
+        pattern += (pattern.empty() ? "" : ";") + one;
     if (name.find('\0') != std::string::npos || pattern.find('\0') != std::string::npos ||
         name.size() + 1 + pattern.size() + 1 + 1 > sizeof filter)
         return false;
@@ -109,11 +112,11 @@ class SystemFileChooser final : public FileChooser {
         return true;
     }
 
-    Status poll(std::string* path) override {
+    Status poll(std::vector<std::string>* paths) override {
         if (!isRunning()) return Status::kFailed;
         if (!answer_->answered) return Status::kRunning;
         const Status outcome = answer_->outcome;
-        if (outcome == Status::kChosen && path != nullptr) *path = std::move(answer_->path);
+        if (outcome == Status::kChosen && paths != nullptr) *paths = {std::move(answer_->path)};
         answer_.reset();
         return outcome;
     }

@@ -107,12 +107,12 @@ class StandInChooser : public platform::FileChooser {
         running = true;
         return true;
     }
-    Status poll(std::string* path) override {
+    Status poll(std::vector<std::string>* paths) override {
         if (!running) return Status::kFailed;
         if (waiting) return Status::kRunning;
         running = false;
         if (answer.empty()) return Status::kCancelled;
-        *path = answer;
+        *paths = {answer};
         return Status::kChosen;
     }
     void cancel() override { running = false; }

@@ -36,8 +36,8 @@ TEST_F(SampleLoading, TheRequestIsTheOneTheUserExpects) {
     load("");
     ASSERT_EQ(chooser->requests.size(), 1u);
     EXPECT_EQ(chooser->requests[0].title, "Select Sample");
-    EXPECT_EQ(chooser->requests[0].filterName, "WAV Samples");
-    EXPECT_EQ(chooser->requests[0].pattern, "*.wav");
+    EXPECT_EQ(chooser->requests[0].filters.at(0).name, "WAV Samples");
+    EXPECT_EQ(chooser->requests[0].filters.at(0).patterns, std::vector<std::string>{"*.wav"});
     EXPECT_EQ(chooser->requests[0].longestPath, 319u);
 }
 

@@ -30,7 +30,7 @@ using tbx::platform::FileRequest;
 using tbx::testing::ScratchFolder;
 using Status = FileChooser::Status;
 
-const FileRequest kSampleRequest{"Select Sample", "WAV Samples", "*.wav", 319};
+const FileRequest kSampleRequest{"Select Sample", {{"WAV Samples", {"*.wav"}}}, false, 319};
 
 std::string contentsOf(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -123,13 +123,24 @@ class FileChooserTest : public ::testing::Test {
     Status outcome(std::string* path, int* runningPolls = nullptr) {
         int running = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        Status status = chooser->poll(path);
+        Status status = pollInto(path);
         while (status == Status::kRunning && std::chrono::steady_clock::now() < deadline) {
             ++running;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            status = chooser->poll(path);
+            status = pollInto(path);
         }
         if (runningPolls != nullptr) *runningPolls = running;
+        return status;
+    }
+
+    // One poll; a choice of one file gives its path, untouched otherwise.
+    Status pollInto(std::string* path) {
+        std::vector<std::string> paths;
+        const Status status = chooser->poll(&paths);
+        if (status == Status::kChosen) {
+            EXPECT_EQ(paths.size(), 1u);
+            if (!paths.empty()) *path = paths[0];
+        }
         return status;
     }
 
@@ -151,7 +162,7 @@ TEST_F(FileChooserTest, TheChosenPathComesBackAtAnIdleAfterTheChooserClosed) {
     EXPECT_GT(runningPolls, 0);
     EXPECT_EQ(path, sample);
     EXPECT_FALSE(chooser->isRunning());
-    EXPECT_EQ(chooser->poll(&path), Status::kFailed) << "the outcome is given once";
+    EXPECT_EQ(pollInto(&path), Status::kFailed) << "the outcome is given once";
 
     // Ready for the next load.
     installAnswering("zenity", "", 1);
@@ -234,7 +245,7 @@ TEST_F(FileChooserTest, TheRequestReachesEachChooserAsItIsWithoutAShell) {
     const std::string pwned = folder.path() + "/pwned";
     const std::string title =
         "Select \"it\" 'now' $(touch " + pwned + ") `touch " + pwned + "` ; | & $HOME \\n *";
-    const FileRequest request{title, "WAV Samples", "*.wav", 319};
+    const FileRequest request{title, {{"WAV Samples", {"*.wav"}}}, false, 319};
     struct Case {
         const char* program;
         std::vector<std::string> arguments;
@@ -350,14 +361,14 @@ TEST_F(FileChooserTest, ClosingTheEditorEndsTheChooserAndLeavesNoProcess) {
         const pid_t pid = waitForHanging("zenity");
         ASSERT_GT(pid, 0);
         std::string path = "untouched";
-        EXPECT_EQ(chooser->poll(&path), Status::kRunning);
+        EXPECT_EQ(pollInto(&path), Status::kRunning);
 
         if (c.byDestructor) {
             chooser.reset();
         } else {
             chooser->cancel();
             EXPECT_FALSE(chooser->isRunning());
-            EXPECT_EQ(chooser->poll(&path), Status::kFailed);
+            EXPECT_EQ(pollInto(&path), Status::kFailed);
         }
         EXPECT_EQ(path, "untouched");
         // Reaped by the layer: no zombie left to us, and no such process at all.

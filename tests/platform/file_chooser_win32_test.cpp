@@ -14,24 +14,25 @@ using Status = tbx::platform::FileChooser::Status;
 
 TEST(FileChooserWin32, WithoutADialogStartedEveryPollHasFailed) {
     auto chooser = createSystemFileChooser();
-    std::string path = "untouched";
+    std::vector<std::string> paths{"untouched"};
     EXPECT_FALSE(chooser->isRunning());
-    EXPECT_EQ(chooser->poll(&path), Status::kFailed);
+    EXPECT_EQ(chooser->poll(&paths), Status::kFailed);
     EXPECT_EQ(chooser->poll(nullptr), Status::kFailed);
     chooser->cancel();
-    EXPECT_EQ(path, "untouched");
+    EXPECT_EQ(paths, std::vector<std::string>{"untouched"});
 }
 
 // The filter, name and pattern with their terminators, must fit the dialog's 32 bytes.
 TEST(FileChooserWin32, AFilterThatDoesNotFitIsRefusedBeforeAnyDialog) {
     const FileRequest refused[] = {
-        {"Select Sample", std::string(20, 'n'), "*.wavxxxxx", 319}, // 33 bytes
-        {"Select Sample", "", std::string(30, 'p'), 319},           // 33 bytes
-        {"Select Sample", std::string("WAV\0x", 5), "*.wav", 319},  // a zero of its own
-        {"Select Sample", "WAV Samples", std::string("*.wav\0", 6), 319},
+        {"Select Sample", {{std::string(20, 'n'), {"*.wavxxxxx"}}}, false, 319}, // 33 bytes
+        {"Select Sample", {{"", {std::string(30, 'p')}}}, false, 319},           // 33 bytes
+        {"Select Sample", {{std::string("WAV\0x", 5), {"*.wav"}}}, false, 319}, // a zero of its own
+        {"Select Sample", {{"WAV Samples", {std::string("*.wav\0", 6)}}}, false, 319},
+        {"Select Sample", {}, false, 319}, // no filter
     };
     for (const FileRequest& request : refused) {
-        SCOPED_TRACE(request.filterName + " " + request.pattern);
+        SCOPED_TRACE(request.title);
         auto chooser = createSystemFileChooser();
         EXPECT_FALSE(chooser->start(request));
         EXPECT_FALSE(chooser->isRunning());

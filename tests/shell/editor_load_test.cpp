@@ -29,9 +29,9 @@ class OneAnswer : public platform::FileChooser {
   public:
     explicit OneAnswer(std::string* answer) : answer_(answer) {}
     bool start(const platform::FileRequest&) override { return running_ = true; }
-    Status poll(std::string* path) override {
+    Status poll(std::vector<std::string>* paths) override {
         running_ = false;
-        *path = *answer_;
+        *paths = {*answer_};
         return Status::kChosen;
     }
     void cancel() override { running_ = false; }
@@ -52,7 +52,7 @@ class WaitingChooser : public platform::FileChooser {
         meanwhile_();
         return true;
     }
-    Status poll(std::string*) override {
+    Status poll(std::vector<std::string>*) override {
         running_ = false;
         return Status::kCancelled;
     }
