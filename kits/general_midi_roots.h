@@ -9,6 +9,9 @@
 
 namespace tbx::kits {
 
+// The note of a sound no name tells, plus its place in the kit: as the plug-in's "Init".
+inline constexpr int kFallbackRoot = 36;
+
 // One sound's names: its label, and the file's name to fall back on.
 struct SoundNames {
     std::string name;

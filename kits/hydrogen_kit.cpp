@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMuteGroups = 3;
-constexpr int kFallbackRoot = 36; // plus the channel
 
 struct Layer {
     std::string fileName; // as the kit writes it
@@ -87,34 +86,28 @@ std::string lineNumberAt(const std::string& text, std::ptrdiff_t offset) {
     return std::to_string(std::count(text.begin(), end, '\n') + 1);
 }
 
-KitReading failed(KitReadFailure failure, std::string message) {
-    KitReading reading;
-    reading.failure = failure;
-    reading.message = std::move(message);
-    return reading;
-}
-
 } // namespace
 
 KitReading readHydrogenKit(const std::string& path, const SampleProblem& problem) {
     std::error_code error;
     fs::path file = fs::absolute(path, error);
-    if (error) return failed(KitReadFailure::unreadable, path + ": " + error.message());
+    if (error) return failedReading(KitReadFailure::unreadable, path + ": " + error.message());
     if (fs::is_directory(file, error)) file /= "drumkit.xml";
     const std::string shown = file.string();
     std::ifstream in(file, std::ios::binary);
-    if (!in) return failed(KitReadFailure::unreadable, shown + ": cannot be opened");
+    if (!in) return failedReading(KitReadFailure::unreadable, shown + ": cannot be opened");
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return failed(KitReadFailure::unreadable, shown + ": cannot be read");
+    if (in.bad()) return failedReading(KitReadFailure::unreadable, shown + ": cannot be read");
 
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed)
-        return failed(KitReadFailure::damaged, shown + ": damaged XML at line " +
-                                                   lineNumberAt(text, parsed.offset) + ": " +
-                                                   parsed.description());
+        return failedReading(KitReadFailure::damaged, shown + ": damaged XML at line " +
+                                                          lineNumberAt(text, parsed.offset) + ": " +
+                                                          parsed.description());
     const pugi::xml_node kit = document.child("drumkit_info");
-    if (!kit) return failed(KitReadFailure::notKit, shown + ": not a drum kit (no drumkit_info)");
+    if (!kit)
+        return failedReading(KitReadFailure::notKit, shown + ": not a drum kit (no drumkit_info)");
 
     KitReading reading;
     KitPlan& plan = reading.plan;

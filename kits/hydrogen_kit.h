@@ -9,19 +9,6 @@
 
 namespace tbx::kits {
 
-enum class KitReadFailure {
-    none,
-    unreadable, // the file cannot be opened or read
-    damaged,    // not well-formed XML
-    notKit,     // well-formed, but no drumkit_info at its root
-};
-
-struct KitReading {
-    KitReadFailure failure = KitReadFailure::none;
-    std::string message; // on failure, naming the file and what is wrong with it
-    KitPlan plan;
-};
-
 // path: the drumkit.xml, or the folder that holds it. Sample paths are taken relative to the
 // kit's folder. A layer whose file problem() finds fault with (missing, unreadable, silence)
 // gives way to the instrument's next layer, and an instrument with none left is left out;

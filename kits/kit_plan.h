@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tbx::kits {
@@ -21,5 +22,26 @@ struct KitPlan {
     std::vector<PlannedChannel> channels; // in the kit's order, at most one per channel
     std::vector<std::string> leftOut;     // one line each: what and why
 };
+
+enum class KitReadFailure {
+    none,
+    unreadable, // the file cannot be opened or read
+    damaged,    // not well-formed XML
+    notKit,     // well-formed, but no drumkit_info at its root
+};
+
+struct KitReading {
+    KitReadFailure failure = KitReadFailure::none;
+    std::string message; // on failure, naming the file and what is wrong with it
+    KitPlan plan;
+};
+
+// A reading that failed, with its message.
+inline KitReading failedReading(KitReadFailure failure, std::string message) {
+    KitReading reading;
+    reading.failure = failure;
+    reading.message = std::move(message);
+    return reading;
+}
 
 } // namespace tbx::kits

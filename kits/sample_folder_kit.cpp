@@ -14,16 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFallbackRoot = 36; // plus the channel
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-KitReading failed(KitReadFailure failure, std::string message) {
-    KitReading reading;
-    reading.failure = failure;
-    reading.message = std::move(message);
-    return reading;
-}
 
 } // namespace
 
@@ -61,11 +52,12 @@ bool namesInOrder(const std::string& a, const std::string& b) {
 KitReading readSampleFolder(const std::string& folder, const SampleProblem& problem) {
     std::error_code error;
     const fs::path where = fs::absolute(folder, error);
-    if (error) return failed(KitReadFailure::unreadable, folder + ": " + error.message());
+    if (error) return failedReading(KitReadFailure::unreadable, folder + ": " + error.message());
     std::vector<std::string> names;
     fs::directory_iterator entries(where, error);
     if (error)
-        return failed(KitReadFailure::unreadable, folder + ": cannot be read: " + error.message());
+        return failedReading(KitReadFailure::unreadable,
+                             folder + ": cannot be read: " + error.message());
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with('.') || !isSoundFileName(name)) continue;
@@ -73,8 +65,9 @@ KitReading readSampleFolder(const std::string& folder, const SampleProblem& prob
         names.push_back(name);
     }
     if (names.empty())
-        return failed(KitReadFailure::notKit,
-                      folder + ": holds no sound files (nor a drumkit.xml) to make a kit of");
+        return failedReading(KitReadFailure::notKit,
+                             folder +
+                                 ": holds no sound files (nor a drumkit.xml) to make a kit of");
     std::sort(names.begin(), names.end(), namesInOrder);
 
     KitReading reading;
