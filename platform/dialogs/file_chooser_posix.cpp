@@ -1,8 +1,9 @@
-// The desktop's file chooser on Linux: a dialog program, opening where the user last chose a
-// file.
+// The desktop's file chooser on Linux: the portal first, where the session has one, else a
+// dialog program; both open where the user last chose a file.
 #include "platform/dialogs/file_chooser.h"
 
 #include "platform/dialogs/dialog_programs.h"
+#include "platform/dialogs/portal_file_chooser.h"
 #include "platform/dialogs/process_file_chooser.h"
 #include "platform/dialogs/start_folder.h"
 
@@ -20,12 +21,31 @@ class SystemFileChooser final : public FileChooser {
 
     bool start(const FileRequest& request) override {
         if (isRunning() || request.filters.empty()) return false;
-        return programs_.start(request, chooserStartFolder());
+        const std::string startFolder = chooserStartFolder();
+        if (portal_.start(request, startFolder)) {
+            // Kept for a portal that turns the call down after start has returned.
+            request_ = request;
+            startFolder_ = startFolder;
+            return true;
+        }
+        return programs_.start(request, startFolder);
     }
 
     Status poll(std::vector<std::string>* paths) override {
         std::vector<std::string> chosen;
-        const Status status = programs_.poll(&chosen);
+        Status status = Status::kFailed;
+        if (portal_.isRunning()) {
+            switch (portal_.poll(&chosen)) {
+            case PortalFileChooser::Status::kRunning: return Status::kRunning;
+            case PortalFileChooser::Status::kChosen: status = Status::kChosen; break;
+            case PortalFileChooser::Status::kCancelled: status = Status::kCancelled; break;
+            case PortalFileChooser::Status::kFailed: status = Status::kFailed; break;
+            case PortalFileChooser::Status::kUnavailable:
+                return programs_.start(request_, startFolder_) ? Status::kRunning : Status::kFailed;
+            }
+        } else {
+            status = programs_.poll(&chosen);
+        }
         if (status == Status::kChosen) {
             keepChooserFolderOf(chosen.front());
             if (paths != nullptr) *paths = std::move(chosen);
@@ -33,12 +53,18 @@ class SystemFileChooser final : public FileChooser {
         return status;
     }
 
-    void cancel() override { programs_.cancel(); }
+    void cancel() override {
+        portal_.cancel();
+        programs_.cancel();
+    }
 
-    bool isRunning() const override { return programs_.isRunning(); }
+    bool isRunning() const override { return portal_.isRunning() || programs_.isRunning(); }
 
   private:
+    PortalFileChooser portal_;
     ProcessFileChooser programs_;
+    FileRequest request_;
+    std::string startFolder_;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // The real file chooser layer, run against stand-ins for the desktop's dialog programs: small
 // scripts that answer with a path, close, break or hang, and record how they were started. The
-// user's home and state folder are the test's own.
+// user's home, state folder and session bus are the test's own.
 #include "platform/dialogs/file_chooser.h"
 
 #ifndef _WIN32
@@ -171,6 +171,10 @@ class FileChooserTest : public ::testing::Test {
     std::string stateHome = folder.path() + "/state";
     ScopedEnvironment homeVariable{"HOME", home.c_str()};
     ScopedEnvironment stateVariable{"XDG_STATE_HOME", stateHome.c_str()};
+    // No portal: a bus that is not there, and none where a user session would keep one.
+    ScopedEnvironment busVariable{"DBUS_SESSION_BUS_ADDRESS",
+                                  ("unix:path=" + folder.path() + "/no-bus").c_str()};
+    ScopedEnvironment runtimeVariable{"XDG_RUNTIME_DIR", nullptr};
     std::vector<std::string> bins{folder.path() + "/bin", folder.path() + "/bin2"};
     std::unique_ptr<FileChooser> chooser = createSystemFileChooser(bins);
     std::string sample;
