@@ -18,7 +18,9 @@ void TBXEditor::loadSampleDialog() {
     // One chooser at a time: presses while it is open are ignored.
     if (chooser_ != nullptr && chooser_->isRunning()) return;
     if (chooser_ == nullptr) chooser_ = platform::createSystemFileChooser();
-    const platform::FileRequest request{"Select Sample", {{"WAV Samples", {"*.wav"}}}, false, 319};
+    // "All files" as well: patterns are case-sensitive in some choosers, so KICK.WAV needs it.
+    const platform::FileRequest request{
+        "Select Sample", {{"WAV Samples", {"*.wav"}}, {"All files", {"*"}}}, false, 319};
     if (!chooser_->start(request)) {
         platform::showErrorMessage("ERROR", platform::kNoFileChooserMessage);
         return;

@@ -50,9 +50,11 @@ class FileChooser {
     virtual bool isRunning() const = 0;
 };
 
-// GUI thread. The desktop's own dialog program, zenity, else kdialog, looked for only in these
-// folders (none given: /usr/local/bin, /usr/bin, /bin), so no environment variable picks the
-// program that runs.
+// GUI thread. The desktop's own dialog. On Linux: the desktop portal's file chooser when the
+// session bus has one, else the program zenity, else kdialog, each looked for in the absolute
+// folders of PATH and then in /usr/local/bin, /usr/bin and /bin (folders given replace both,
+// for tests), so the current folder never supplies the program. It opens in the folder of the
+// last file chosen through it, kept per user, else in the user's home.
 std::unique_ptr<FileChooser> createSystemFileChooser(std::vector<std::string> folders = {});
 
 // Where the file's own name begins in a chosen path, after its folders: past the last "/" on

@@ -1,243 +1,70 @@
+// The desktop's file chooser on Linux: the portal first, where the session has one, else a
+// dialog program; both open where the user last chose a file.
 #include "platform/dialogs/file_chooser.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/dialogs/dialog_programs.h"
+#include "platform/dialogs/portal_file_chooser.h"
+#include "platform/dialogs/process_file_chooser.h"
+#include "platform/dialogs/start_folder.h"
 
-#include <cerrno>
-#include <chrono>
-#include <thread>
+#include <cstdlib>
 #include <utility>
-
-extern char** environ;
 
 namespace tbx::platform {
 namespace {
 
-// How long a chooser asked to close may take before it is killed.
-constexpr std::chrono::milliseconds kGrace{250};
-
-enum class Program { kZenity, kKdialog };
-
-bool isExecutableFile(const std::string& file) {
-    struct stat info;
-    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(file.c_str(), X_OK) == 0;
-}
-
-std::vector<std::string> commandFor(Program program, const std::string& file,
-                                    const FileRequest& request) {
-    const FileFilter& filter = request.filters.at(0);
-    std::string patterns;
-    for (const std::string& pattern : filter.patterns)
-        patterns += (patterns.empty() ? "" : " ") + pattern;
-    if (program == Program::kZenity)
-        // A second filter for all files: the pattern is case-sensitive here, so KICK.WAV would
-        // otherwise be out of reach.
-        return {file, "--file-selection", "--title=" + request.title,
-                "--file-filter=" + filter.name + " | " + patterns, "--file-filter=All files | *"};
-    // Starts in the current folder, showing the files of the one filter.
-    return {file,          "--title",
-            request.title, "--getopenfilename",
-            ".",           filter.name + " (" + patterns + ")"};
-}
-
-// Moves a descriptor above the standard three, so that setting up the child's 0, 1 and 2 cannot
-// overwrite it (a host may have closed its own standard streams).
-int aboveStandardStreams(int fd) {
-    if (fd > STDERR_FILENO) return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    return moved;
-}
-
-// Starts the program with exactly these arguments, no shell in between: input from /dev/null,
-// output into outputEnd, errors discarded, and none of our other descriptors. The child's pid,
-// or -1 when it could not be started.
-pid_t spawn(const std::vector<std::string>& command, int outputEnd) {
-    std::vector<char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    // The host may block or ignore signals the chooser lives by, SIGTERM and SIGPIPE among them.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    sigdelset(&all, SIGKILL);
-    sigdelset(&all, SIGSTOP);
-    const bool prepared =
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-        posix_spawn_file_actions_adddup2(&actions, outputEnd, STDOUT_FILENO) == 0 &&
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
-        posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-        posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-    pid_t child = -1;
-    if (!prepared || posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0)
-        child = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
 class SystemFileChooser final : public FileChooser {
   public:
-    explicit SystemFileChooser(std::vector<std::string> folders) : folders_(std::move(folders)) {
-        if (folders_.empty()) folders_ = {"/usr/local/bin", "/usr/bin", "/bin"};
-    }
-    ~SystemFileChooser() override { cancel(); }
-    SystemFileChooser(const SystemFileChooser&) = delete;
-    SystemFileChooser& operator=(const SystemFileChooser&) = delete;
+    explicit SystemFileChooser(std::vector<std::string> folders)
+        : programs_(folders.empty() ? dialogProgramFolders(std::getenv("PATH"))
+                                    : std::move(folders)) {}
 
     bool start(const FileRequest& request) override {
         if (isRunning() || request.filters.empty()) return false;
-        longestPath_ = request.longestPath;
-        for (auto [program, name] :
-             {std::pair{Program::kZenity, "zenity"}, std::pair{Program::kKdialog, "kdialog"}}) {
-            for (const std::string& folder : folders_) {
-                const std::string file = folder + "/" + name;
-                if (isExecutableFile(file) && startProgram(commandFor(program, file, request)))
-                    return true;
-            }
+        const std::string startFolder = chooserStartFolder();
+        if (portal_.start(request, startFolder)) {
+            // Kept for a portal that turns the call down after start has returned.
+            request_ = request;
+            startFolder_ = startFolder;
+            return true;
         }
-        return false;
+        return programs_.start(request, startFolder);
     }
 
     Status poll(std::vector<std::string>* paths) override {
-        if (!isRunning()) return Status::kFailed;
-        readOutput();
-        int status = 0;
-        pid_t ended;
-        do {
-            ended = ::waitpid(child_, &status, WNOHANG);
-        } while (ended < 0 && errno == EINTR);
-        if (ended == 0) return Status::kRunning;
-        Status outcome;
-        if (ended == child_) {
-            readOutput(); // what it wrote just before it ended
-            outcome = !WIFEXITED(status)         ? Status::kFailed
-                      : WEXITSTATUS(status) == 0 ? chosen(paths)
-                      : WEXITSTATUS(status) == 1 ? Status::kCancelled
-                                                 : Status::kFailed;
+        std::vector<std::string> chosen;
+        Status status = Status::kFailed;
+        if (portal_.isRunning()) {
+            switch (portal_.poll(&chosen)) {
+            case PortalFileChooser::Status::kRunning: return Status::kRunning;
+            case PortalFileChooser::Status::kChosen: status = Status::kChosen; break;
+            case PortalFileChooser::Status::kCancelled: status = Status::kCancelled; break;
+            case PortalFileChooser::Status::kFailed: status = Status::kFailed; break;
+            case PortalFileChooser::Status::kUnavailable:
+                return programs_.start(request_, startFolder_) ? Status::kRunning : Status::kFailed;
+            }
         } else {
-            // Reaped by someone else: a host that handles or ignores SIGCHLD. Its end then shows
-            // as the end of its output; an answer means it was chosen, none that it was closed.
-            if (output_ >= 0) return Status::kRunning;
-            outcome = answer_.empty() ? Status::kCancelled : chosen(paths);
+            status = programs_.poll(&chosen);
         }
-        forget();
-        return outcome;
+        if (status == Status::kChosen) {
+            keepChooserFolderOf(chosen.front());
+            if (paths != nullptr) *paths = std::move(chosen);
+        }
+        return status;
     }
 
     void cancel() override {
-        if (!isRunning()) return;
-        // Signalled only while it is still our unreaped child, so its pid cannot name another.
-        if (waitWithin(std::chrono::milliseconds{0}) == Wait::kAlive) {
-            ::kill(child_, SIGTERM);
-            if (waitWithin(kGrace) == Wait::kAlive) {
-                ::kill(child_, SIGKILL);
-                int status = 0;
-                while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-                }
-            }
-        }
-        forget();
+        portal_.cancel();
+        programs_.cancel();
     }
 
-    bool isRunning() const override { return child_ > 0; }
+    bool isRunning() const override { return portal_.isRunning() || programs_.isRunning(); }
 
   private:
-    enum class Wait { kAlive, kGone };
-
-    bool startProgram(const std::vector<std::string>& command) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-        const int readEnd = aboveStandardStreams(ends[0]);
-        const int writeEnd = aboveStandardStreams(ends[1]);
-        pid_t child = -1;
-        if (readEnd >= 0 && writeEnd >= 0 && ::fcntl(readEnd, F_SETFL, O_NONBLOCK) == 0)
-            child = spawn(command, writeEnd);
-        if (writeEnd >= 0) ::close(writeEnd);
-        if (child <= 0) {
-            if (readEnd >= 0) ::close(readEnd);
-            return false;
-        }
-        child_ = child;
-        output_ = readEnd;
-        answer_.clear();
-        return true;
-    }
-
-    // Reads what the chooser has written so far; closes the pipe at its end. The answer is kept
-    // up to one byte past the longest path and its newline: that is enough to call it too long.
-    void readOutput() {
-        char buffer[512];
-        while (output_ >= 0) {
-            const ssize_t count = ::read(output_, buffer, sizeof buffer);
-            if (count > 0) {
-                const size_t room = longestPath_ + 2 - answer_.size();
-                const size_t kept = static_cast<size_t>(count) < room ? count : room;
-                answer_.append(buffer, kept);
-                continue;
-            }
-            if (count < 0 && errno == EINTR) continue;
-            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            ::close(output_);
-            output_ = -1;
-        }
-    }
-
-    // The answer of a chooser that says it has chosen: one path and a newline.
-    Status chosen(std::vector<std::string>* paths) const {
-        std::string answer = answer_;
-        if (!answer.empty() && answer.back() == '\n') answer.pop_back();
-        struct stat info;
-        if (answer.empty() || answer.front() != '/' || answer.size() > longestPath_ ||
-            answer.find('\0') != std::string::npos || ::stat(answer.c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode))
-            return Status::kFailed;
-        if (paths != nullptr) *paths = {std::move(answer)};
-        return Status::kChosen;
-    }
-
-    // Reaps the child if it ends within the time; kGone also when someone else reaped it.
-    Wait waitWithin(std::chrono::milliseconds time) const {
-        const auto deadline = std::chrono::steady_clock::now() + time;
-        for (;;) {
-            int status = 0;
-            const pid_t ended = ::waitpid(child_, &status, WNOHANG);
-            if (ended == child_ || (ended < 0 && errno != EINTR)) return Wait::kGone;
-            if (ended == 0) {
-                if (std::chrono::steady_clock::now() >= deadline) return Wait::kAlive;
-                std::this_thread::sleep_for(std::chrono::milliseconds{2});
-            }
-        }
-    }
-
-    void forget() {
-        if (output_ >= 0) ::close(output_);
-        output_ = -1;
-        child_ = -1;
-    }
-
-    std::vector<std::string> folders_;
-    size_t longestPath_ = 0;
-    pid_t child_ = -1;
-    int output_ = -1; // read end of the chooser's output, non-blocking
-    std::string answer_;
+    PortalFileChooser portal_;
+    ProcessFileChooser programs_;
+    FileRequest request_;
+    std::string startFolder_;
 };
 
 } // namespace

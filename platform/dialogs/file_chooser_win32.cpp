@@ -8,44 +8,31 @@
 // cancelled meanwhile only drops the answer when it comes (the dialog, being modal and
 // without a hook, closes when the user closes it).
 #include "platform/dialogs/file_chooser.h"
+#include "platform/dialogs/open_file_name.h"
 
 #include <windows.h>
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace tbx::platform {
 namespace {
 
-constexpr std::size_t kFilterBytes = 32;
+// Room for the answer when several files may be chosen: the folder and a few hundred names.
+constexpr std::size_t kMultipleAnswerBytes = 64 * 1024;
 
 struct Answer {
     bool running = false;  // from a successful start until the outcome is polled or dropped
     bool dropped = false;  // cancelled or ended while the dialog was still open
     bool answered = false; // the dialog has returned
     FileChooser::Status outcome = FileChooser::Status::kFailed;
-    std::string path;
+    std::vector<std::string> paths;
 };
-
-// "name\0pattern\0", ended by the empty string; false when it does not fit or either has a
-// zero byte of its own.
-bool buildFilter(const FileRequest& request, char (&filter)[kFilterBytes]) {
-    std::memset(filter, 0, sizeof filter);
-    if (request.filters.empty()) return false;
-    const std::string& name = request.filters[0].name;
-    std::string pattern;
-    for (const std::string& one : request.filters[0].patterns)
-        pattern += (pattern.empty() ? "" : ";") + one;
-    if (name.find('\0') != std::string::npos || pattern.find('\0') != std::string::npos ||
-        name.size() + 1 + pattern.size() + 1 + 1 > sizeof filter)
-        return false;
-    std::memcpy(filter, name.data(), name.size());
-    std::memcpy(filter + name.size() + 1, pattern.data(), pattern.size());
-    return true;
-}
 
 // A drive's root or a share's: "C:\..." or "\\server\...".
 bool isAbsolute(const std::string& path) {
@@ -69,22 +56,28 @@ class SystemFileChooser final : public FileChooser {
 
     bool start(const FileRequest& request) override {
         if (isRunning()) return false;
-        char filter[kFilterBytes];
-        if (!buildFilter(request, filter)) return false;
+        const std::optional<std::string> filter = openFileNameFilter(request.filters);
+        if (!filter) return false;
         if (request.longestPath >= std::numeric_limits<DWORD>::max()) return false;
         // The request may go with the chooser while the dialog is open; keep what is needed.
         const std::size_t longestPath = request.longestPath;
-        std::string file(longestPath + 1, '\0');
+        const bool multiple = request.multiple;
+        const std::string title = request.title;
+        const std::size_t room =
+            multiple ? std::max(kMultipleAnswerBytes, longestPath + 1) : longestPath + 1;
+        // One zero byte more than the dialog is told of, so that its answer always ends in two.
+        std::string file(room + 1, '\0');
 
         OPENFILENAMEA dialog;
         std::memset(&dialog, 0, sizeof dialog);
         dialog.lStructSize = sizeof dialog;
-        dialog.lpstrFilter = filter;
+        dialog.lpstrFilter = filter->c_str();
         dialog.nFilterIndex = 1;
         dialog.lpstrFile = file.data();
-        dialog.nMaxFile = static_cast<DWORD>(file.size());
-        dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+        dialog.nMaxFile = static_cast<DWORD>(room);
+        dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
         dialog.Flags = OFN_FILEMUSTEXIST;
+        if (multiple) dialog.Flags |= OFN_ALLOWMULTISELECT | OFN_EXPLORER;
         dialog.lpstrDefExt = "wav";
 
         // Ours for the dialog's length, whatever happens to the chooser meanwhile.
@@ -101,14 +94,22 @@ class SystemFileChooser final : public FileChooser {
         }
         if (answer->dropped) return true;
         if (chosen) {
-            const std::string path(file.c_str());
-            if (isAbsolute(path) && path.size() <= longestPath && isRegularFile(path)) {
+            // One path that will not do fails the whole answer.
+            std::vector<std::string> paths = openFileNameAnswer(file);
+            const bool fits =
+                !paths.empty() && (multiple || paths.size() == 1) &&
+                std::all_of(paths.begin(), paths.end(), [&](const std::string& p) {
+                    return isAbsolute(p) && p.size() <= longestPath && isRegularFile(p);
+                });
+            if (fits) {
                 answer->outcome = Status::kChosen;
-                answer->path = path;
+                answer->paths = std::move(paths);
             }
         } else if (error == 0) {
             answer->outcome = Status::kCancelled;
         }
+        // Any other error, FNERR_BUFFERTOOSMALL among them (more names than the room holds),
+        // leaves the outcome a failure.
         return true;
     }
 
@@ -116,7 +117,7 @@ class SystemFileChooser final : public FileChooser {
         if (!isRunning()) return Status::kFailed;
         if (!answer_->answered) return Status::kRunning;
         const Status outcome = answer_->outcome;
-        if (outcome == Status::kChosen && paths != nullptr) *paths = {std::move(answer_->path)};
+        if (outcome == Status::kChosen && paths != nullptr) *paths = std::move(answer_->paths);
         answer_.reset();
         return outcome;
     }

@@ -1,8 +1,11 @@
 // The real file chooser layer, run against stand-ins for the desktop's dialog programs: small
-// scripts that answer with a path, close, break or hang, and record how they were started.
+// scripts that answer with a path, close, break or hang, and record how they were started. The
+// user's home, state folder and session bus are the test's own.
 #include "platform/dialogs/file_chooser.h"
 
 #ifndef _WIN32
+#include "platform/dialogs/dialog_programs.h"
+#include "tests/support/registry_fixture.h"
 #include "tests/support/wav_bytes.h"
 
 #include <fcntl.h>
@@ -27,10 +30,17 @@ namespace {
 using tbx::platform::createSystemFileChooser;
 using tbx::platform::FileChooser;
 using tbx::platform::FileRequest;
+using tbx::testing::ScopedEnvironment;
 using tbx::testing::ScratchFolder;
 using Status = FileChooser::Status;
 
 const FileRequest kSampleRequest{"Select Sample", {{"WAV Samples", {"*.wav"}}}, false, 319};
+const FileRequest kKitRequest{"Select Samples or a Kit",
+                              {{"Samples", {"*.wav", "*.WAV", "*.flac"}},
+                               {"Drum kits", {"drumkit.xml", "*.h2drumkit"}},
+                               {"All files", {"*"}}},
+                              true,
+                              319};
 
 std::string contentsOf(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -50,6 +60,7 @@ class FileChooserTest : public ::testing::Test {
         ASSERT_FALSE(folder.path().empty());
         for (const std::string& bin : bins)
             ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
         sample = folder.path() + "/snare.wav";
         writeFile(sample, "RIFF");
     }
@@ -119,17 +130,28 @@ class FileChooserTest : public ::testing::Test {
         return -1;
     }
 
-    // Polls as an editor's idle would until the chooser has an outcome.
-    Status outcome(std::string* path, int* runningPolls = nullptr) {
+    // Polls as an editor's idle would until the chooser has an outcome; the paths of a choice.
+    Status outcomeOf(std::vector<std::string>* paths, int* runningPolls = nullptr) {
         int running = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        Status status = pollInto(path);
+        Status status = chooser->poll(paths);
         while (status == Status::kRunning && std::chrono::steady_clock::now() < deadline) {
             ++running;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            status = pollInto(path);
+            status = chooser->poll(paths);
         }
         if (runningPolls != nullptr) *runningPolls = running;
+        return status;
+    }
+
+    // The same for a choice of one file: its path, untouched otherwise.
+    Status outcome(std::string* path, int* runningPolls = nullptr) {
+        std::vector<std::string> paths;
+        const Status status = outcomeOf(&paths, runningPolls);
+        if (status == Status::kChosen) {
+            EXPECT_EQ(paths.size(), 1u);
+            if (!paths.empty()) *path = paths[0];
+        }
         return status;
     }
 
@@ -145,6 +167,14 @@ class FileChooserTest : public ::testing::Test {
     }
 
     ScratchFolder folder;
+    std::string home = folder.path() + "/home";
+    std::string stateHome = folder.path() + "/state";
+    ScopedEnvironment homeVariable{"HOME", home.c_str()};
+    ScopedEnvironment stateVariable{"XDG_STATE_HOME", stateHome.c_str()};
+    // No portal: a bus that is not there, and none where a user session would keep one.
+    ScopedEnvironment busVariable{"DBUS_SESSION_BUS_ADDRESS",
+                                  ("unix:path=" + folder.path() + "/no-bus").c_str()};
+    ScopedEnvironment runtimeVariable{"XDG_RUNTIME_DIR", nullptr};
     std::vector<std::string> bins{folder.path() + "/bin", folder.path() + "/bin2"};
     std::unique_ptr<FileChooser> chooser = createSystemFileChooser(bins);
     std::string sample;
@@ -246,26 +276,79 @@ TEST_F(FileChooserTest, TheRequestReachesEachChooserAsItIsWithoutAShell) {
     const std::string title =
         "Select \"it\" 'now' $(touch " + pwned + ") `touch " + pwned + "` ; | & $HOME \\n *";
     const FileRequest request{title, {{"WAV Samples", {"*.wav"}}}, false, 319};
+    const FileRequest kits{title, kKitRequest.filters, true, 319};
     struct Case {
         const char* program;
+        FileRequest request;
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
         {"zenity",
-         {"--file-selection", "--title=" + title, "--file-filter=WAV Samples | *.wav",
-          "--file-filter=All files | *"}},
-        {"kdialog", {"--title", title, "--getopenfilename", ".", "WAV Samples (*.wav)"}},
+         request,
+         {"--file-selection", "--title=" + title, "--filename=" + home + "/",
+          "--file-filter=WAV Samples | *.wav"}},
+        {"kdialog", request, {"--title", title, "--getopenfilename", home, "*.wav|WAV Samples"}},
+        // Every filter in order, the first chosen at open, and several files with one path a
+        // line.
+        {"zenity",
+         kits,
+         {"--file-selection", "--title=" + title, "--multiple", "--separator=\n",
+          "--filename=" + home + "/", "--file-filter=Samples | *.wav *.WAV *.flac",
+          "--file-filter=Drum kits | drumkit.xml *.h2drumkit", "--file-filter=All files | *"}},
+        {"kdialog",
+         kits,
+         {"--title", title, "--multiple", "--separate-output", "--getopenfilename", home,
+          "*.wav *.WAV *.flac|Samples\ndrumkit.xml *.h2drumkit|Drum kits\n*|All files"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
+        SCOPED_TRACE(std::string(c.program) + (c.request.multiple ? ", several files" : ""));
         std::filesystem::remove(bins[0] + "/zenity");
         installAnswering(c.program, "", 1);
-        ASSERT_TRUE(chooser->start(request));
+        ASSERT_TRUE(chooser->start(c.request));
         std::string path;
         EXPECT_EQ(outcome(&path), Status::kCancelled);
         EXPECT_EQ(argumentsOf(c.program), c.arguments);
     }
     EXPECT_FALSE(std::filesystem::exists(pwned)) << "the title reached a shell";
+}
+
+TEST_F(FileChooserTest, SeveralChosenFilesComeBackInOrderAndOneBadPathFailsThemAll) {
+    const std::string kick = folder.path() + "/kick.wav";
+    const std::string hat = folder.path() + "/hat with spaces.wav";
+    writeFile(kick, "RIFF");
+    writeFile(hat, "RIFF");
+    const std::string tooLong = fileWithPathLength(folder.path() + "/b", 320);
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::vector<std::string> expected; // empty: failed
+    };
+    const Case cases[] = {
+        {"three in the order chosen",
+         kick + "\n" + sample + "\n" + hat + "\n",
+         {kick, sample, hat}},
+        {"without the last newline", hat + "\n" + kick, {hat, kick}},
+        {"one", sample + "\n", {sample}},
+        {"one that does not exist", kick + "\n" + folder.path() + "/missing.wav\n" + hat, {}},
+        {"one relative", kick + "\nsnare.wav\n", {}},
+        {"one a folder", folder.path() + "\n" + kick + "\n", {}},
+        {"one too long", kick + "\n" + tooLong + "\n", {}},
+        {"an empty line between", kick + "\n\n" + hat + "\n", {}},
+        {"nothing", "", {}},
+    };
+    for (const char* program : {"zenity", "kdialog"}) {
+        std::filesystem::remove(bins[0] + "/zenity");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program) + ": " + c.what);
+            installAnswering(program, c.answer, 0);
+            ASSERT_TRUE(chooser->start(kKitRequest));
+            std::vector<std::string> paths{"untouched"};
+            const Status status = outcomeOf(&paths);
+            EXPECT_EQ(status, c.expected.empty() ? Status::kFailed : Status::kChosen);
+            EXPECT_EQ(paths,
+                      c.expected.empty() ? std::vector<std::string>{"untouched"} : c.expected);
+        }
+    }
 }
 
 TEST_F(FileChooserTest, TheChooserGetsNullInputItsOutputPipeAndNoneOfOurDescriptors) {
@@ -434,6 +517,129 @@ TEST_F(FileChooserTest, AHostThatReapsChildrenStillGetsTheOutcome) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_FALSE(processExists(pid));
     }
+}
+
+// The folder zenity is asked to open in; empty when it was asked for none.
+std::string startFolderOf(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (argument.starts_with("--filename=")) return argument.substr(11);
+    return {};
+}
+
+TEST_F(FileChooserTest, TheChooserOpensWhereTheLastFileWasChosenEvenInANewChooser) {
+    const std::string kit = folder.path() + "/kit";
+    ASSERT_EQ(::mkdir(kit.c_str(), 0755), 0);
+    const std::string kick = kit + "/kick.wav";
+    writeFile(kick, "RIFF");
+    const std::string kept = stateHome + "/tamborix/chooser-folder";
+
+    // Each step with a chooser of its own, as another host or session would have.
+    struct Step {
+        const char* what;
+        std::string answer; // empty: the user closes the chooser
+        std::string expectedStart;
+    };
+    const Step steps[] = {
+        {"the first time: home", kick + "\n", home + "/"},
+        {"after a choice: its folder", "", kit + "/"},
+        {"a closed chooser keeps the folder", sample + "\n", kit + "/"},
+        {"the latest choice counts", "", folder.path() + "/"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        chooser = createSystemFileChooser(bins);
+        installAnswering("zenity", step.answer, step.answer.empty() ? 1 : 0);
+        ASSERT_TRUE(chooser->start(kSampleRequest));
+        std::string path;
+        EXPECT_EQ(outcome(&path), step.answer.empty() ? Status::kCancelled : Status::kChosen);
+        EXPECT_EQ(startFolderOf(argumentsOf("zenity")), step.expectedStart);
+    }
+    EXPECT_EQ(contentsOf(kept), folder.path() + "\n");
+    // Replaced whole: nothing of the writing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stateHome + "/tamborix"),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // What the kept file may hold by the next start.
+    struct Kept {
+        const char* what;
+        std::string contents;
+        std::string expectedStart;
+    };
+    const Kept keptCases[] = {
+        {"a folder that is there", kit + "\n", kit + "/"},
+        {"a folder gone since", folder.path() + "/gone\n", home + "/"},
+        {"a file, not a folder", kick + "\n", home + "/"},
+        {"a relative folder", "kit\n", home + "/"},
+        {"a folder cut off before its newline", kit, home + "/"},
+        {"two lines", kit + "\n" + kit + "\n", home + "/"},
+        {"nothing", "", home + "/"},
+    };
+    for (const Kept& c : keptCases) {
+        SCOPED_TRACE(c.what);
+        writeFile(kept, c.contents);
+        chooser = createSystemFileChooser(bins);
+        installAnswering("zenity", "", 1);
+        ASSERT_TRUE(chooser->start(kSampleRequest));
+        std::string path;
+        EXPECT_EQ(outcome(&path), Status::kCancelled);
+        EXPECT_EQ(startFolderOf(argumentsOf("zenity")), c.expectedStart);
+    }
+}
+
+TEST_F(FileChooserTest, WithoutAStateFolderTheFolderIsKeptUnderHome) {
+    const ScopedEnvironment unset{"XDG_STATE_HOME", nullptr};
+    const std::string kit = folder.path() + "/kit";
+    ASSERT_EQ(::mkdir(kit.c_str(), 0755), 0);
+    writeFile(kit + "/kick.wav", "RIFF");
+    installAnswering("zenity", kit + "/kick.wav\n", 0);
+    ASSERT_TRUE(chooser->start(kSampleRequest));
+    std::string path;
+    ASSERT_EQ(outcome(&path), Status::kChosen);
+    EXPECT_EQ(contentsOf(home + "/.local/state/tamborix/chooser-folder"), kit + "\n");
+    EXPECT_EQ(std::filesystem::status(home + "/.local/state/tamborix").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+TEST(DialogProgramFolders, AbsoluteSearchPathFoldersComeFirstAndNoOtherKind) {
+    const std::vector<std::string> system{"/usr/local/bin", "/usr/bin", "/bin"};
+    struct Case {
+        const char* path; // null: no PATH at all
+        std::vector<std::string> first;
+    };
+    const Case cases[] = {
+        {nullptr, {}},
+        {"", {}},
+        {"/opt/zenity/bin", {"/opt/zenity/bin"}},
+        {"/a:/b/", {"/a", "/b/"}},
+        // Empty and relative entries would name the current folder or one below it.
+        {":/a::.:bin:./bin:../bin:/b:", {"/a", "/b"}},
+        {"/usr/bin:/bin", {"/usr/bin", "/bin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path != nullptr ? c.path : "(none)");
+        std::vector<std::string> expected = c.first;
+        expected.insert(expected.end(), system.begin(), system.end());
+        EXPECT_EQ(tbx::platform::dialogProgramFolders(c.path), expected);
+    }
+}
+
+TEST_F(FileChooserTest, TheSearchPathIsLookedInFirstAndTheCurrentFolderNever) {
+    // A stand-in in the current folder that must never run, and one on an absolute PATH entry.
+    const std::string here = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(bins[0].c_str()), 0);
+    installChooser("zenity", "echo current > '" + record("zenity", "which") + "'\nexit 1", 0);
+    installChooser("zenity", "echo path > '" + record("zenity", "which") + "'\nexit 1", 1);
+    const ScopedEnvironment path{"PATH", (".::bin:../bin:" + bins[1]).c_str()};
+    chooser = createSystemFileChooser();
+    const bool started = chooser->start(kSampleRequest);
+    std::string chosen;
+    const Status status = started ? outcome(&chosen) : Status::kFailed;
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(status, Status::kCancelled);
+    EXPECT_EQ(contentsOf(record("zenity", "which")), "path\n");
 }
 
 } // namespace

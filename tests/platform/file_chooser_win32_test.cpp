@@ -22,14 +22,14 @@ TEST(FileChooserWin32, WithoutADialogStartedEveryPollHasFailed) {
     EXPECT_EQ(paths, std::vector<std::string>{"untouched"});
 }
 
-// The filter, name and pattern with their terminators, must fit the dialog's 32 bytes.
-TEST(FileChooserWin32, AFilterThatDoesNotFitIsRefusedBeforeAnyDialog) {
+// A list of filters the dialog would misread; how long the list is does not matter.
+TEST(FileChooserWin32, AFilterListTheDialogWouldMisreadIsRefusedBeforeAnyDialog) {
     const FileRequest refused[] = {
-        {"Select Sample", {{std::string(20, 'n'), {"*.wavxxxxx"}}}, false, 319}, // 33 bytes
-        {"Select Sample", {{"", {std::string(30, 'p')}}}, false, 319},           // 33 bytes
         {"Select Sample", {{std::string("WAV\0x", 5), {"*.wav"}}}, false, 319}, // a zero of its own
         {"Select Sample", {{"WAV Samples", {std::string("*.wav\0", 6)}}}, false, 319},
-        {"Select Sample", {}, false, 319}, // no filter
+        {"Select Sample", {{"All files", {"*"}}, {"", {"*.wav"}}}, true, 319}, // no name
+        {"Select Sample", {{"Samples", {}}, {"All files", {"*"}}}, true, 319}, // no pattern
+        {"Select Sample", {}, false, 319},                                     // no filter
     };
     for (const FileRequest& request : refused) {
         SCOPED_TRACE(request.title);
