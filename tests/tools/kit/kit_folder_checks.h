@@ -119,7 +119,12 @@ class KitFolderChecks : public ToolFolder {
         const ToolRun byBank = renderKit({"--bank", path(kit + "/kit.fxb")}, midi,
                                          path(kit + "-bank.wav"), lines.size());
         ASSERT_EQ(byBank.status, 0) << byBank.err;
-        EXPECT_EQ(fileText(path(kit + "-kit.wav")), fileText(path(kit + "-bank.wav")));
+        // The values, not the files' bytes: a float WAV's peak chunk holds the time it was
+        // written.
+        const ReadBack byKitSound = readSoundBack(path(kit + "-kit.wav"));
+        const ReadBack byBankSound = readSoundBack(path(kit + "-bank.wav"));
+        EXPECT_EQ(byKitSound.info.frames, byBankSound.info.frames);
+        EXPECT_TRUE(byKitSound.values == byBankSound.values) << kit << ": the renders differ";
         for (const char* end : {"-kit.wav", "-bank.wav"})
             std::filesystem::remove(path(kit + end));
         std::filesystem::remove(midi);

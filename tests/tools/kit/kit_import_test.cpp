@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -300,7 +301,8 @@ TEST_F(KitImport, AnImportStoppedBySignalLeavesNothing) {
         ASSERT_GT(tool, 0);
         // Once the first file is written beside the folder's name.
         bool converting = false;
-        for (int wait = 0; wait < 20000 && !converting; ++wait) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!converting && std::chrono::steady_clock::now() < deadline) {
             for (const auto& entry : fs::directory_iterator(folder))
                 if (entry.path().filename().string().starts_with(".kit.partial") &&
                     !fs::is_empty(entry.path()))
