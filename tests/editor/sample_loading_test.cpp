@@ -1,6 +1,7 @@
 // The load button: the chooser's answer comes at a later idle; then every voice
 // stops, the file loads, and the ids go into the channel's parameters, with a label
 // made from the file's name for a channel that has none.
+#include "editor/load_request.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -35,10 +36,30 @@ struct SampleLoading : EditorTest {
 TEST_F(SampleLoading, TheRequestIsTheOneTheUserExpects) {
     load("");
     ASSERT_EQ(chooser->requests.size(), 1u);
-    EXPECT_EQ(chooser->requests[0].title, "Select Sample");
-    EXPECT_EQ(chooser->requests[0].filters.at(0).name, "WAV Samples");
-    EXPECT_EQ(chooser->requests[0].filters.at(0).patterns, std::vector<std::string>{"*.wav"});
-    EXPECT_EQ(chooser->requests[0].longestPath, 319u);
+    const platform::FileRequest& request = chooser->requests[0];
+    EXPECT_EQ(request.title, "Select Sample");
+    EXPECT_TRUE(request.multiple);
+    EXPECT_EQ(request.longestPath, 319u);
+    ASSERT_EQ(request.filters.size(), 3u);
+    // Every kind the instrument converts, in either case, first: it is the one shown.
+    EXPECT_EQ(request.filters[0].name, "Samples");
+    EXPECT_EQ(request.filters[0].patterns,
+              (std::vector<std::string>{"*.wav", "*.WAV", "*.flac", "*.FLAC"}));
+    EXPECT_EQ(request.filters[1].name, "Drum kits");
+    EXPECT_EQ(request.filters[1].patterns,
+              (std::vector<std::string>{"drumkit.xml", "DRUMKIT.XML", "*.h2drumkit", "*.H2DRUMKIT",
+                                        "*.fxb", "*.FXB", "*.txt", "*.TXT"}));
+    EXPECT_EQ(request.filters[2].name, "All files");
+    EXPECT_EQ(request.filters[2].patterns, std::vector<std::string>{"*"});
+}
+
+// Without a converter, the instrument loads only the WAV files its reader takes, and of kits
+// only banks: the chooser offers those.
+TEST(LoadRequest, WithoutAConverterOnlyWavFilesAndBanksAreOffered) {
+    const platform::FileRequest request = loadRequest({});
+    ASSERT_EQ(request.filters.size(), 3u);
+    EXPECT_EQ(request.filters[0].patterns, (std::vector<std::string>{"*.wav", "*.WAV"}));
+    EXPECT_EQ(request.filters[1].patterns, (std::vector<std::string>{"*.fxb", "*.FXB"}));
 }
 
 TEST_F(SampleLoading, AChannelWithoutALabelIsNamedAfterItsFile) {
@@ -59,10 +80,13 @@ TEST_F(SampleLoading, AChannelWithoutALabelIsNamedAfterItsFile) {
         load(c.file);
         const int32_t sampleIndex = paramIndex(kParamSampleId, channel);
         const int32_t labelIndex = paramIndex(kParamLabelId, channel);
-        Calls expected = {"silence", "load " + std::to_string(channel) + " " + c.file};
-        for (int32_t index : {sampleIndex, labelIndex})
-            for (const char* step : {"begin ", "set ", "end "})
-                expected.push_back(step + std::to_string(index));
+        // One gesture around the load: both begun as they are set, both ended at its end.
+        const std::string sample = std::to_string(sampleIndex);
+        const std::string label = std::to_string(labelIndex);
+        const Calls expected = {"silence",         "load " + std::to_string(channel) + " " + c.file,
+                                "begin " + sample, "set " + sample,
+                                "begin " + label,  "set " + label,
+                                "end " + sample,   "end " + label};
         EXPECT_EQ(synth.calls, expected) << c.file;
         EXPECT_EQ(synth.paths.at(static_cast<int32_t>(synth.values[sampleIndex])), c.file);
         EXPECT_EQ(synth.labels.at(static_cast<int32_t>(synth.values[labelIndex])), c.label);
