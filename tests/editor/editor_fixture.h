@@ -117,9 +117,9 @@ class StandInSynth : public AudioEffectX, public EditorHost {
         if (news->finished) loadRunning = false;
     }
     void stopLoad() override {
+        // The channels not handed out yet were not loaded yet.
         calls.push_back("stop");
-        // Held: the loader was still in its first file, and touched no channel.
-        if (holdNews) queued.clear();
+        queued.clear();
         holdNews = false;
         loadRunning = false;
     }

@@ -4,6 +4,9 @@
 #include "editor/load_request.h"
 #include "tests/editor/editor_fixture.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 using namespace tbx;
@@ -134,6 +137,90 @@ TEST_F(SampleLoading, PressesWhileTheChooserIsOpenAreIgnoredAndClosingEndsIt) {
     editor->close();
     EXPECT_FALSE(chooser->isRunning());
     EXPECT_TRUE(synth.calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace tbx;
+using tbx::testing::EditorTest;
+using tbx::testing::StandInChooser;
+
+struct SeveralFiles : EditorTest {
+    void SetUp() override {
+        chooser = standInChooser();
+        ASSERT_TRUE(openAndIdle());
+        chooser->answers = {"/kits/kick.wav", "/kits/snare.wav", "/kits/hat.wav"};
+        synth.newsPerTake = 1;
+    }
+    std::string nameOf(int32_t channel) {
+        char text[256] = {};
+        editor->nameFields[channel]->getText(text);
+        return text;
+    }
+    // Gestures begun and ended on each parameter index the calls name.
+    std::map<std::string, std::pair<int, int>> gestures() const {
+        std::map<std::string, std::pair<int, int>> counts;
+        for (const std::string& call : synth.calls) {
+            if (call.rfind("begin ", 0) == 0) ++counts[call.substr(6)].first;
+            if (call.rfind("end ", 0) == 0) ++counts[call.substr(4)].second;
+        }
+        return counts;
+    }
+    StandInChooser* chooser = nullptr;
+};
+
+TEST_F(SeveralFiles, TheChannelInWorkShowsHowFarTheLoadIsAndPressesMeanwhileAreIgnored) {
+    editor->selectedChannel = 2;
+    click(512, 270); // the idles of the press and the release take two channels' news
+    ASSERT_EQ(synth.requestsMade.size(), 1u);
+    EXPECT_EQ(synth.requestsMade[0].firstChannel, 2);
+    ASSERT_EQ(synth.requestsMade[0].files.size(), 3u);
+    EXPECT_EQ(synth.requestsMade[0].files[1].label, "snare");
+    EXPECT_EQ(nameOf(2), "kick");
+    EXPECT_EQ(nameOf(3), "snare");
+    EXPECT_EQ(nameOf(4), "3/3");
+    EXPECT_EQ(nameOf(5), "<empty>");
+    // No gesture ends while the load runs.
+    for (const std::string& call : synth.calls)
+        EXPECT_NE(call.rfind("end ", 0), 0u) << call;
+
+    click(512, 270);
+    EXPECT_EQ(chooser->requests.size(), 1u);
+    EXPECT_EQ(nameOf(4), "hat");
+    // Six parameters, each begun once when first set and ended once, after the last was set.
+    const auto counts = gestures();
+    EXPECT_EQ(counts.size(), 6u);
+    for (const auto& [index, count] : counts)
+        EXPECT_EQ(count, std::make_pair(1, 1)) << index;
+    EXPECT_EQ(synth.calls.back().rfind("end ", 0), 0u);
+    EXPECT_EQ(synth.calls[synth.calls.size() - 7].rfind("set ", 0), 0u);
+
+    // Once it has ended, the button works again.
+    click(512, 270);
+    EXPECT_EQ(chooser->requests.size(), 2u);
+}
+
+TEST_F(SeveralFiles, ClosingTheWindowStopsTheLoadAndSetsWhatItFilledInItsGesture) {
+    for (const bool inFirstFile : {false, true}) {
+        SCOPED_TRACE(inFirstFile ? "in its first file" : "after its first file");
+        synth.calls.clear();
+        synth.holdNews = inFirstFile;
+        ASSERT_TRUE(editor->open(nullptr));
+        click(512, 270);
+        editor->close();
+        EXPECT_NE(std::find(synth.calls.begin(), synth.calls.end(), "stop"), synth.calls.end());
+        // What the loader had filled is set; nothing more comes.
+        const int32_t last = inFirstFile ? -1 : 1;
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_EQ(synth.values[paramIndex(kParamSampleId, c)] != -1.0f, c <= last) << c;
+        for (const auto& [index, count] : gestures())
+            EXPECT_EQ(count.first, count.second) << index;
+        EXPECT_FALSE(synth.loadRunning);
+        for (int32_t c = 0; c < 3; ++c)
+            synth.values[paramIndex(kParamSampleId, c)] = -1.0f;
+    }
 }
 
 } // namespace
