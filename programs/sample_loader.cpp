@@ -103,6 +103,8 @@ void SampleLoader::working(int32_t channel, int32_t position, int32_t total) {
 
 void SampleLoader::loaded(LoadedChannel channel) {
     const std::lock_guard lock(jobMutex_);
+    // The channel is no longer in work: the steps that empty channels show no progress.
+    if (channel.channel == news_.workingOn) news_.workingOn = -1;
     news_.done.push_back(std::move(channel));
 }
 
