@@ -2,11 +2,13 @@
 // editor knows nothing of the plug-in object.
 #pragma once
 
+#include "programs/load_job.h"
 #include "programs/sample_fetch.h"
 #include "samples/sample_dictionary.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tbx {
 
@@ -34,10 +36,19 @@ class EditorHost {
     virtual bool endEdit(int32_t index) = 0;
     // GUI thread; every voice stops at once
     virtual void silenceVoices() = 0;
-    // GUI thread; reads the WAV file at path into channel and stores its path: true with
-    // the path's id (-1 when the store failed) in sampleId, the channel known to hold
-    // it; false, after the reader's message, when the file did not load
-    virtual bool loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) = 0;
+
+    // Loads of chosen files and kits, run on the instrument's loader thread.
+    // GUI thread; the extensions (lower case, no dot) of the sound files it converts; none
+    // when it loads only the WAV files its reader takes, and of kits only banks
+    virtual std::vector<std::string> soundFileExtensions() = 0;
+    // GUI thread; starts loading a chooser's answer and returns at once; false while a load
+    // runs (or none can)
+    virtual bool startLoad(const LoadRequest& request) = 0;
+    // GUI thread; what the load has done since the last call
+    virtual void takeLoadNews(LoadNews* news) = 0;
+    // GUI thread; the load ends: returns once it touches no channel any more, every channel
+    // it touched in the news the next takeLoadNews gives
+    virtual void stopLoad() = 0;
 
   protected:
     ~EditorHost() = default;

@@ -169,14 +169,17 @@ bool TBXEditor::buildControls() {
 
 void TBXEditor::close() {
     windowOpen_.store(false, std::memory_order_relaxed);
-    // A chooser still open goes, choosing nothing.
+    // A chooser still open goes, choosing nothing; a load under way stops.
     if (chooser_ != nullptr) chooser_->cancel();
+    stopChosenLoad();
     const int32_t dragged = dragIndex_;
     dragIndex_ = -1;
     AEffGUIEditor::close();
     // A drag the window closed under ends, once and last: the host may close again, or
     // open again, from inside this call.
     if (dragged != -1) synth->endEdit(dragged);
+    // What the load filled reaches the host, and its gesture ends.
+    applyLoadNews();
 }
 
 void TBXEditor::idle() {
@@ -186,10 +189,13 @@ void TBXEditor::idle() {
 }
 
 void TBXEditor::idleWork() {
-    if (chooser_ == nullptr || !chooser_->isRunning()) return;
-    std::vector<std::string> paths;
-    if (chooser_->poll(&paths) == platform::FileChooser::Status::kChosen && !paths.empty())
-        loadChosenFile(loadChannel_, paths[0]);
+    if (chooser_ != nullptr && chooser_->isRunning()) {
+        std::vector<std::string> paths;
+        if (chooser_->poll(&paths) == platform::FileChooser::Status::kChosen && !paths.empty())
+            startChosenLoad(paths);
+    }
+    if (!load_.active) return;
+    applyLoadNews();
     // Whatever the flow drew shows now, not at the next idle.
     if (frame != nullptr) frame->idle();
 }

@@ -5,6 +5,7 @@
 #include "editor/editor_host.h"
 #include "editor/editor_tags.h"
 #include "editor/keyboard_popup.h"
+#include "editor/load_flow.h"
 #include "editor/parameter_updates.h"
 #include "engine/capacities.h"
 #include "platform/dialogs/file_chooser.h"
@@ -45,8 +46,8 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     void valueChanged(CDrawContext* context, CControl* control) override;
     void controlBeginEdit(CDrawContext* context, CControl* control) override;
     void controlEndEdit(CDrawContext* context, CControl* control) override;
-    // GUI thread; asks for a WAV file for the selected channel; the load follows at the
-    // idle after the chooser has answered
+    // GUI thread; asks for sound files for the channels from the selected one, or a kit; the
+    // load starts at the idle after the chooser has answered, and is ignored while one runs
     void loadSampleDialog();
     // control; the chooser the load button uses (tests give one of their own)
     void setFileChooser(std::unique_ptr<platform::FileChooser> chooser);
@@ -92,6 +93,7 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     int32_t dragIndex_ = -1;
     std::unique_ptr<platform::FileChooser> chooser_;
     int32_t loadChannel_ = 0; // the channel a chooser that is open loads into
+    LoadFlow load_;
     // The label id each name field waits to show, -1 when none: set by open and by label
     // changes, and kept past a look-up that another program's hold on the store kept out.
     int32_t wantedLabels_[kNumChannels] = {};
@@ -107,7 +109,16 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     void showParameter(int32_t index, float value);
     void selectChannel(CDrawContext* context, int32_t channel);
     void pickNote(CDrawContext* context, KeyboardPopup* popup);
-    void loadChosenFile(int32_t channel, const std::string& path);
+    // The load flow (sample_loading.cpp), GUI thread.
+    void startChosenLoad(const std::vector<std::string>& paths);
+    void applyLoadNews();
+    void applyLoaded(const LoadedChannel& done);
+    void showLoadProgress(const LoadNews& news);
+    // The name the channel's label id gives, read at the next update.
+    void showStoredName(int32_t channel);
+    void endLoad();
+    // The loader stops; what it filled is applied by the next applyLoadNews.
+    void stopChosenLoad();
     // GUI thread; the labels the name fields wait for, read within one wait for them all.
     void readWantedLabels();
     // The frame takes view; false when it or its place in the frame could not be had.

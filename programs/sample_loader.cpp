@@ -4,11 +4,13 @@
 #include "samples/sample_registry.h"
 
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 namespace tbx {
 
-SampleLoader::SampleLoader(std::span<SampleSlot, kNumChannels> slots) : slots_(slots) {
+SampleLoader::SampleLoader(std::span<SampleSlot, kNumChannels> slots, SoundPreparer* preparer)
+    : slots_(slots), preparer_(preparer) {
     for (int32_t c = 0; c < kNumChannels; ++c) {
         wanted_[c].store(-1, std::memory_order_relaxed);
         wants_[c].store(0, std::memory_order_relaxed);
@@ -28,6 +30,8 @@ SampleLoader::SampleLoader(std::span<SampleSlot, kNumChannels> slots) : slots_(s
 SampleLoader::~SampleLoader() {
     if (!thread_.joinable()) return;
     stopping_.store(true, std::memory_order_relaxed);
+    // A job ends within the file it converts.
+    jobStop_.store(true, std::memory_order_relaxed);
     // The host's close waits for no person: a box up now, or one the pass would show, ends.
     box_.end();
     wakeUp_->give();
@@ -53,32 +57,108 @@ void SampleLoader::markHeld(int32_t channel, int32_t id, uint32_t wantsSeen) {
 void SampleLoader::settle() {
     std::unique_lock lock(channelLock_);
     if (!thread_.joinable()) return;
-    settled_.wait(lock, [&] { return !passRunning_ && !pending_.load(std::memory_order_acquire); });
+    settled_.wait(lock, [&] {
+        return !passRunning_ && !pending_.load(std::memory_order_acquire) &&
+               !jobBusy_.load(std::memory_order_acquire);
+    });
+}
+
+bool SampleLoader::startJob(const LoadRequest& request) {
+    if (!thread_.joinable()) return false;
+    {
+        const std::lock_guard lock(jobMutex_);
+        if (jobBusy_.load(std::memory_order_relaxed)) return false;
+        newJob_ = std::make_unique<LoadJob>(request, preparer_);
+        news_ = LoadNews{};
+        jobStop_.store(false, std::memory_order_relaxed);
+        jobBusy_.store(true, std::memory_order_relaxed);
+    }
+    wakeUp_->give();
+    return true;
+}
+
+void SampleLoader::stopJob() {
+    jobStop_.store(true, std::memory_order_relaxed);
+    // A step looks at the flag under the lock before it touches its slot, and posts what it
+    // did before it lets go: past this lock no slot is touched, and the news are all there.
+    const std::lock_guard lock(channelLock_);
+}
+
+void SampleLoader::takeJobNews(LoadNews* news) {
+    const std::lock_guard lock(jobMutex_);
+    std::move(news_.done.begin(), news_.done.end(), std::back_inserter(news->done));
+    news_.done.clear();
+    news->workingOn = news_.workingOn;
+    news->position = news_.position;
+    news->total = news_.total;
+    news->finished = news_.finished;
+}
+
+void SampleLoader::working(int32_t channel, int32_t position, int32_t total) {
+    const std::lock_guard lock(jobMutex_);
+    news_.workingOn = channel;
+    news_.position = position;
+    news_.total = total;
+}
+
+void SampleLoader::loaded(LoadedChannel channel) {
+    const std::lock_guard lock(jobMutex_);
+    // The channel is no longer in work: the steps that empty channels show no progress.
+    if (channel.channel == news_.workingOn) news_.workingOn = -1;
+    news_.done.push_back(std::move(channel));
 }
 
 void SampleLoader::run() {
+    std::unique_ptr<LoadJob> job;
     for (;;) {
-        wakeUp_->wait();
+        // A job under way goes on between passes without waiting for a wake-up.
+        if (job == nullptr) wakeUp_->wait();
         if (stopping_.load(std::memory_order_relaxed)) return;
+        if (pending_.load(std::memory_order_acquire)) pass();
+        if (job == nullptr) {
+            const std::lock_guard lock(jobMutex_);
+            job = std::move(newJob_);
+        }
+        if (job == nullptr) continue;
+        bool more = false;
+        try {
+            more = job->step(*this, slots_, jobStop_, *this);
+        } catch (...) {
+            // No memory for a step: the job ends where it is.
+        }
+        if (more) continue;
         {
-            const std::lock_guard lock(channelLock_);
-            passRunning_ = true;
+            const std::lock_guard lock(jobMutex_);
+            news_.workingOn = -1;
+            news_.finished = true;
         }
-        // Cleared before the pass: a want that comes during it gives a new wake-up. Acquire:
-        // the wants that set it are seen by the pass.
-        pending_.exchange(false, std::memory_order_acq_rel);
-        // One channel at a time, so a program switch waits for one load at most.
-        StoreWait storeWait{std::chrono::steady_clock::now() + kLongestStoreWait};
-        LoaderReport report;
-        for (int32_t c = 0; c < kNumChannels && !stopping_.load(std::memory_order_relaxed); ++c) {
-            const std::lock_guard lock(channelLock_);
-            answer(c, storeWait, report);
-        }
-        tell(report, storeWait);
+        job->tell(box_);
+        job.reset();
         const std::lock_guard lock(channelLock_);
-        passRunning_ = false;
+        jobBusy_.store(false, std::memory_order_release);
         settled_.notify_all();
     }
+}
+
+void SampleLoader::pass() {
+    {
+        const std::lock_guard lock(channelLock_);
+        passRunning_ = true;
+    }
+    // Cleared before the pass: a want that comes during it gives a new wake-up. Acquire:
+    // the wants that set it are seen by the pass.
+    pending_.exchange(false, std::memory_order_acq_rel);
+    // One channel at a time, so a program switch waits for one load at most.
+    StoreWait storeWait{std::chrono::steady_clock::now() + kLongestStoreWait};
+    LoaderReport report;
+    for (int32_t c = 0; c < kNumChannels && !stopping_.load(std::memory_order_relaxed); ++c) {
+        const std::lock_guard lock(channelLock_);
+        answer(c, storeWait, report);
+    }
+    tell(report, storeWait);
+    const std::lock_guard lock(channelLock_);
+    passRunning_ = false;
+    settled_.notify_all();
 }
 
 void SampleLoader::tell(LoaderReport& report, const StoreWait& storeWait) {

@@ -4,12 +4,14 @@
 // Program switches and the editor's load flow hold the same channel lock as this loader,
 // so that loaders never race, and say what they loaded, so that it is not loaded again.
 // What a pass could not load is told in one box after the pass, outside the channel lock, so
-// that a box waiting for its answer keeps no switch waiting, and closing ends it.
+// that a box waiting for its answer keeps no switch waiting, and closing ends it. Between
+// passes it runs the editor's load jobs, a channel a step.
 #pragma once
 
 #include "engine/capacities.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/threads/wake_up.h"
+#include "programs/load_job.h"
 #include "programs/loader_report.h"
 #include "programs/sample_fetch.h"
 #include "samples/sample_slot.h"
@@ -24,10 +26,12 @@
 
 namespace tbx {
 
-class SampleLoader {
+class SampleLoader : private LoadNewsSink {
   public:
-    // control: starts the loader's thread; when the OS gives none, wants are only recorded
-    explicit SampleLoader(std::span<SampleSlot, kNumChannels> slots);
+    // control: starts the loader's thread; when the OS gives none, wants are only recorded.
+    // preparer, when given, converts what the editor's load jobs choose; it outlives this.
+    explicit SampleLoader(std::span<SampleSlot, kNumChannels> slots,
+                          SoundPreparer* preparer = nullptr);
     // control: ends the thread once the load it is in has finished; a box the loader shows
     // is closed, not waited for
     ~SampleLoader();
@@ -49,11 +53,28 @@ class SampleLoader {
     // it; every want up to wantsSeen is answered by that
     void markHeld(int32_t channel, int32_t id, uint32_t wantsSeen);
 
-    // control: returns once every want so far has been tried and its failure told
+    // control: returns once every want so far has been tried and its failure told, and the
+    // load job, if any, has ended and told its own
     void settle();
+
+    // The editor's load jobs, one at a time.
+    // GUI thread: the job runs between the passes; false while another runs, or without a
+    // thread to run it
+    bool startJob(const LoadRequest& request);
+    // GUI thread: the job ends; returns once it touches no slot any more, its news complete
+    void stopJob();
+    // GUI thread: the job's news since the last call: the channels loaded are added to
+    // news->done, the rest replaced
+    void takeJobNews(LoadNews* news);
+    // any thread: the preparer given, null when none
+    SoundPreparer* preparer() const { return preparer_; }
 
   private:
     void run();
+    // One pass over every channel's wants.
+    void pass();
+    void working(int32_t channel, int32_t position, int32_t total) override;
+    void loaded(LoadedChannel channel) override;
     // Under channelLock_: the channel's newest want, if it asks for another sample; what
     // its look-up and read would show goes into the pass's report.
     void answer(int32_t channel, StoreWait& storeWait, LoaderReport& report);
@@ -75,6 +96,15 @@ class SampleLoader {
     uint32_t answered_[kNumChannels]; // wants answered so far
     bool passRunning_ = false;
     std::condition_variable settled_;
+
+    // The job: handed over under jobMutex_, then the loader thread's alone; its news under
+    // jobMutex_ (taken inside channelLock_ by the job, never the other way round).
+    SoundPreparer* preparer_;
+    std::mutex jobMutex_;
+    std::unique_ptr<LoadJob> newJob_;
+    LoadNews news_;
+    std::atomic<bool> jobBusy_{false}; // from startJob until the job has told its box
+    std::atomic<bool> jobStop_{false};
 
     // The pass's box, shown on the loader's thread and ended by the destructor.
     platform::EndableMessageBox box_;

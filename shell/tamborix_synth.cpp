@@ -5,10 +5,8 @@
 #include "programs/plugin_identity.h"
 #include "samples/sample_dictionary.h"
 #include "samples/sample_registry.h"
-#include "samples/wav_load_error.h"
 
 #include <atomic>
-#include <optional>
 
 namespace tbx {
 namespace {
@@ -99,33 +97,20 @@ bool TamborixSynth::endEdit(int32_t index) { return AudioEffectX::endEdit(index)
 
 void TamborixSynth::silenceVoices() { voices.clearVoices(); }
 
-bool TamborixSynth::loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) {
-    if (channel < 0 || channel >= kNumChannels) return false;
-    int32_t read = kWavLoaded;
-    std::optional<platform::ErrorMessage> failure;
-    {
-        // Like every loader of a channel, under the loader's lock; and the loader is told
-        // what the channel holds now, so the id about to be set loads nothing again.
-        const std::lock_guard<std::mutex> lock(loader.channelLock());
-        const uint32_t wantsSeen = loader.wantsSoFar(channel);
-        read = slots[channel].readWav(path.c_str());
-        if (read != kWavLoaded) {
-            // The channel is empty now; a host that sets its id again loads it again.
-            loader.markHeld(channel, -1, wantsSeen);
-            failure = wavLoadErrorMessage(read, path.c_str());
-        } else {
-            const DictionaryId stored = addEntry(EntryKind::kSamplePath, path);
-            *sampleId = stored.id;
-            loader.markHeld(channel, stored.id, wantsSeen);
-            if (stored.failure != DictionaryFailure::kNone)
-                failure = storeFailureMessage(EntryKind::kSamplePath);
-        }
-    }
-    // Told once the lock is let go: a program switch on a host thread never waits for
-    // the user to answer the box.
-    if (failure) platform::showErrorMessage(failure->caption.c_str(), failure->text.c_str());
-    return read == kWavLoaded;
+std::vector<std::string> TamborixSynth::soundFileExtensions() {
+    if (preparer == nullptr) return {};
+    return preparer->soundExtensions();
 }
+
+bool TamborixSynth::startLoad(const LoadRequest& request) {
+    LoadRequest job = request;
+    job.rate = static_cast<int32_t>(sampleRate);
+    return loader.startJob(job);
+}
+
+void TamborixSynth::takeLoadNews(LoadNews* news) { loader.takeJobNews(news); }
+
+void TamborixSynth::stopLoad() { loader.stopJob(); }
 
 void TamborixSynth::setParameterAutomated(int32_t index, float value) {
     AudioEffectX::setParameterAutomated(index, value);

@@ -12,8 +12,10 @@
 #include "programs/program_bank.h"
 #include "programs/program_switch.h"
 #include "programs/sample_loader.h"
+#include "programs/sound_preparer.h"
 #include "samples/audio_epoch.h"
 #include "samples/sample_slot.h"
+#include "shell/sound_preparer_choice.h"
 
 namespace tbx {
 
@@ -75,7 +77,11 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     bool beginEdit(int32_t index) override;
     bool endEdit(int32_t index) override;
     void silenceVoices() override;
-    bool loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) override;
+    // The editor's loads, run by the loader.
+    std::vector<std::string> soundFileExtensions() override;
+    bool startLoad(const LoadRequest& request) override;
+    void takeLoadNews(LoadNews* news) override;
+    void stopLoad() override;
 
   public:
     ProgramBank programs;
@@ -85,8 +91,10 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     SampleSlot slots[kNumChannels];
     VoicePool voices{slots};
     Renderer renderer{voices};
+    // What the loader converts chosen files with; it goes after the loader's thread.
+    std::unique_ptr<SoundPreparer> preparer = systemSoundPreparer();
     // Ends its thread, closing a box it shows, before the voices and slots go.
-    SampleLoader loader{slots};
+    SampleLoader loader{slots, preparer.get()};
     ParameterModel parameters{programs, slots, loader, *this};
     ProgramSwitch programSwitch{programs, slots, voices, loader, *this};
 };

@@ -69,16 +69,69 @@ class StandInSynth : public AudioEffectX, public EditorHost {
         return true;
     }
     void silenceVoices() override { calls.push_back("silence"); }
-    bool loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) override {
-        calls.push_back("load " + std::to_string(channel) + " " + path);
-        if (path.find("broken") != std::string::npos) return false;
-        for (const auto& [id, known] : paths)
-            if (known == path) return *sampleId = id, true;
-        *sampleId = static_cast<int32_t>(paths.size()) + 100;
-        paths[*sampleId] = path;
+    std::vector<std::string> soundFileExtensions() override { return {"wav", "flac"}; }
+    // Loads every file at once, as the loader would, and hands the news out newsPerTake
+    // channels a take (all at once when 0), the channel after them said to be in work.
+    bool startLoad(const LoadRequest& request) override {
+        if (loadRunning) return false;
+        requestsMade.push_back(request);
+        int32_t channel = request.firstChannel;
+        for (const ChosenFile& file : request.files) {
+            if (channel >= kNumChannels) break;
+            calls.push_back("load " + std::to_string(channel) + " " + file.path);
+            LoadedChannel done;
+            done.channel = channel++;
+            if (file.path.find("broken") == std::string::npos) {
+                int32_t id = static_cast<int32_t>(paths.size()) + 100;
+                for (const auto& [known, path] : paths)
+                    if (path == file.path) id = known;
+                paths[id] = file.path;
+                done.groups |= 1u << kParamSampleId;
+                done.values[kParamSampleId] = static_cast<float>(id);
+                if (slotLabels[done.channel] == -1) {
+                    done.groups |= 1u << kParamLabelId;
+                    done.values[kParamLabelId] = static_cast<float>(storeLabel(file.label));
+                    done.name = file.label;
+                }
+            }
+            queued.push_back(std::move(done));
+        }
+        total = static_cast<int32_t>(queued.size());
+        position = 0;
+        loadRunning = true;
         return true;
     }
+    void takeLoadNews(LoadNews* news) override {
+        ++takes;
+        std::size_t count = newsPerTake == 0 ? queued.size() : std::min(newsPerTake, queued.size());
+        if (holdNews) count = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            news->done.push_back(queued.front());
+            queued.erase(queued.begin());
+            ++position;
+        }
+        news->finished = queued.empty() && !holdNews;
+        news->workingOn = queued.empty() ? -1 : queued.front().channel;
+        news->position = position + 1;
+        news->total = total;
+        if (news->finished) loadRunning = false;
+    }
+    void stopLoad() override {
+        // The channels not handed out yet were not loaded yet.
+        calls.push_back("stop");
+        queued.clear();
+        holdNews = false;
+        loadRunning = false;
+    }
 
+    std::vector<LoadRequest> requestsMade;
+    std::vector<LoadedChannel> queued; // loaded, not yet taken
+    std::size_t newsPerTake = 0;
+    bool holdNews = false; // the loader is in its first file
+    bool loadRunning = false;
+    int32_t total = 0;
+    int32_t position = 0;
+    int takes = 0;
     float values[kNumParams] = {};
     int32_t slotLabels[kNumChannels] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -93,7 +146,7 @@ class StandInSynth : public AudioEffectX, public EditorHost {
     std::vector<Lookup> lookups;
     std::map<int32_t, std::string> paths;
     std::vector<std::pair<int32_t, float>> automated;
-    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "locked out 2"
+    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "stop", "locked out 2"
     std::vector<std::string> calls;
     AEffEditor* echo = nullptr;
 };
@@ -111,6 +164,10 @@ class StandInChooser : public platform::FileChooser {
         if (!running) return Status::kFailed;
         if (waiting) return Status::kRunning;
         running = false;
+        if (!answers.empty()) {
+            *paths = answers;
+            return Status::kChosen;
+        }
         if (answer.empty()) return Status::kCancelled;
         *paths = {answer};
         return Status::kChosen;
@@ -121,7 +178,8 @@ class StandInChooser : public platform::FileChooser {
     bool installed = true;
     bool waiting = false; // the user has not answered yet
     bool running = false;
-    std::string answer; // empty: cancelled
+    std::string answer;               // empty: cancelled
+    std::vector<std::string> answers; // several chosen, when not empty
     std::vector<platform::FileRequest> requests;
 };
 

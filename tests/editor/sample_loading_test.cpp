@@ -1,7 +1,11 @@
 // The load button: the chooser's answer comes at a later idle; then every voice
 // stops, the file loads, and the ids go into the channel's parameters, with a label
 // made from the file's name for a channel that has none.
+#include "editor/load_request.h"
 #include "tests/editor/editor_fixture.h"
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -35,10 +39,30 @@ struct SampleLoading : EditorTest {
 TEST_F(SampleLoading, TheRequestIsTheOneTheUserExpects) {
     load("");
     ASSERT_EQ(chooser->requests.size(), 1u);
-    EXPECT_EQ(chooser->requests[0].title, "Select Sample");
-    EXPECT_EQ(chooser->requests[0].filters.at(0).name, "WAV Samples");
-    EXPECT_EQ(chooser->requests[0].filters.at(0).patterns, std::vector<std::string>{"*.wav"});
-    EXPECT_EQ(chooser->requests[0].longestPath, 319u);
+    const platform::FileRequest& request = chooser->requests[0];
+    EXPECT_EQ(request.title, "Select Sample");
+    EXPECT_TRUE(request.multiple);
+    EXPECT_EQ(request.longestPath, 319u);
+    ASSERT_EQ(request.filters.size(), 3u);
+    // Every kind the instrument converts, in either case, first: it is the one shown.
+    EXPECT_EQ(request.filters[0].name, "Samples");
+    EXPECT_EQ(request.filters[0].patterns,
+              (std::vector<std::string>{"*.wav", "*.WAV", "*.flac", "*.FLAC"}));
+    EXPECT_EQ(request.filters[1].name, "Drum kits");
+    EXPECT_EQ(request.filters[1].patterns,
+              (std::vector<std::string>{"drumkit.xml", "DRUMKIT.XML", "*.h2drumkit", "*.H2DRUMKIT",
+                                        "*.fxb", "*.FXB", "*.txt", "*.TXT"}));
+    EXPECT_EQ(request.filters[2].name, "All files");
+    EXPECT_EQ(request.filters[2].patterns, std::vector<std::string>{"*"});
+}
+
+// Without a converter, the instrument loads only the WAV files its reader takes, and of kits
+// only banks: the chooser offers those.
+TEST(LoadRequest, WithoutAConverterOnlyWavFilesAndBanksAreOffered) {
+    const platform::FileRequest request = loadRequest({});
+    ASSERT_EQ(request.filters.size(), 3u);
+    EXPECT_EQ(request.filters[0].patterns, (std::vector<std::string>{"*.wav", "*.WAV"}));
+    EXPECT_EQ(request.filters[1].patterns, (std::vector<std::string>{"*.fxb", "*.FXB"}));
 }
 
 TEST_F(SampleLoading, AChannelWithoutALabelIsNamedAfterItsFile) {
@@ -59,10 +83,13 @@ TEST_F(SampleLoading, AChannelWithoutALabelIsNamedAfterItsFile) {
         load(c.file);
         const int32_t sampleIndex = paramIndex(kParamSampleId, channel);
         const int32_t labelIndex = paramIndex(kParamLabelId, channel);
-        Calls expected = {"silence", "load " + std::to_string(channel) + " " + c.file};
-        for (int32_t index : {sampleIndex, labelIndex})
-            for (const char* step : {"begin ", "set ", "end "})
-                expected.push_back(step + std::to_string(index));
+        // One gesture around the load: both begun as they are set, both ended at its end.
+        const std::string sample = std::to_string(sampleIndex);
+        const std::string label = std::to_string(labelIndex);
+        const Calls expected = {"silence",         "load " + std::to_string(channel) + " " + c.file,
+                                "begin " + sample, "set " + sample,
+                                "begin " + label,  "set " + label,
+                                "end " + sample,   "end " + label};
         EXPECT_EQ(synth.calls, expected) << c.file;
         EXPECT_EQ(synth.paths.at(static_cast<int32_t>(synth.values[sampleIndex])), c.file);
         EXPECT_EQ(synth.labels.at(static_cast<int32_t>(synth.values[labelIndex])), c.label);
@@ -110,6 +137,90 @@ TEST_F(SampleLoading, PressesWhileTheChooserIsOpenAreIgnoredAndClosingEndsIt) {
     editor->close();
     EXPECT_FALSE(chooser->isRunning());
     EXPECT_TRUE(synth.calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace tbx;
+using tbx::testing::EditorTest;
+using tbx::testing::StandInChooser;
+
+struct SeveralFiles : EditorTest {
+    void SetUp() override {
+        chooser = standInChooser();
+        ASSERT_TRUE(openAndIdle());
+        chooser->answers = {"/kits/kick.wav", "/kits/snare.wav", "/kits/hat.wav"};
+        synth.newsPerTake = 1;
+    }
+    std::string nameOf(int32_t channel) {
+        char text[256] = {};
+        editor->nameFields[channel]->getText(text);
+        return text;
+    }
+    // Gestures begun and ended on each parameter index the calls name.
+    std::map<std::string, std::pair<int, int>> gestures() const {
+        std::map<std::string, std::pair<int, int>> counts;
+        for (const std::string& call : synth.calls) {
+            if (call.rfind("begin ", 0) == 0) ++counts[call.substr(6)].first;
+            if (call.rfind("end ", 0) == 0) ++counts[call.substr(4)].second;
+        }
+        return counts;
+    }
+    StandInChooser* chooser = nullptr;
+};
+
+TEST_F(SeveralFiles, TheChannelInWorkShowsHowFarTheLoadIsAndPressesMeanwhileAreIgnored) {
+    editor->selectedChannel = 2;
+    click(512, 270); // the idles of the press and the release take two channels' news
+    ASSERT_EQ(synth.requestsMade.size(), 1u);
+    EXPECT_EQ(synth.requestsMade[0].firstChannel, 2);
+    ASSERT_EQ(synth.requestsMade[0].files.size(), 3u);
+    EXPECT_EQ(synth.requestsMade[0].files[1].label, "snare");
+    EXPECT_EQ(nameOf(2), "kick");
+    EXPECT_EQ(nameOf(3), "snare");
+    EXPECT_EQ(nameOf(4), "3/3");
+    EXPECT_EQ(nameOf(5), "<empty>");
+    // No gesture ends while the load runs.
+    for (const std::string& call : synth.calls)
+        EXPECT_NE(call.rfind("end ", 0), 0u) << call;
+
+    click(512, 270);
+    EXPECT_EQ(chooser->requests.size(), 1u);
+    EXPECT_EQ(nameOf(4), "hat");
+    // Six parameters, each begun once when first set and ended once, after the last was set.
+    const auto counts = gestures();
+    EXPECT_EQ(counts.size(), 6u);
+    for (const auto& [index, count] : counts)
+        EXPECT_EQ(count, std::make_pair(1, 1)) << index;
+    EXPECT_EQ(synth.calls.back().rfind("end ", 0), 0u);
+    EXPECT_EQ(synth.calls[synth.calls.size() - 7].rfind("set ", 0), 0u);
+
+    // Once it has ended, the button works again.
+    click(512, 270);
+    EXPECT_EQ(chooser->requests.size(), 2u);
+}
+
+TEST_F(SeveralFiles, ClosingTheWindowStopsTheLoadAndSetsWhatItFilledInItsGesture) {
+    for (const bool inFirstFile : {false, true}) {
+        SCOPED_TRACE(inFirstFile ? "in its first file" : "after its first file");
+        synth.calls.clear();
+        synth.holdNews = inFirstFile;
+        ASSERT_TRUE(editor->open(nullptr));
+        click(512, 270);
+        editor->close();
+        EXPECT_NE(std::find(synth.calls.begin(), synth.calls.end(), "stop"), synth.calls.end());
+        // What the loader had filled is set; nothing more comes.
+        const int32_t last = inFirstFile ? -1 : 1;
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_EQ(synth.values[paramIndex(kParamSampleId, c)] != -1.0f, c <= last) << c;
+        for (const auto& [index, count] : gestures())
+            EXPECT_EQ(count.first, count.second) << index;
+        EXPECT_FALSE(synth.loadRunning);
+        for (int32_t c = 0; c < 3; ++c)
+            synth.values[paramIndex(kParamSampleId, c)] = -1.0f;
+    }
 }
 
 } // namespace

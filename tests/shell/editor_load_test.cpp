@@ -118,13 +118,16 @@ struct EditorLoad : tbx::testing::RegistryTest {
                    static_cast<std::streamsize>(bytes.size()));
         return path;
     }
-    // A press on the folder button, and the idle after the chooser answered.
+    // A press on the folder button, the idle after the chooser answered, which starts the
+    // load, and the idle after the loader has done it, which sets what it loaded.
     void load(const std::string& path) {
         answer = path;
         InputEvent press;
         press.where = {512, 270};
         press.buttons = kLButton;
         editor->getFrame()->handleEvent(press);
+        editor->idle();
+        synth->loader.settle();
         editor->idle();
     }
 

@@ -1,16 +1,13 @@
-// The values a channel's settings may take, as a kit file writes them and as a bank's
-// parameters hold them; the plug-in would clamp or cut what lies outside, silently.
+// The values a channel's settings may take, as the kit library's kit files hold them.
 #pragma once
 
-#include "engine/capacities.h"
-
-#include <cstdint>
+#include "kits/channel_ranges.h"
 
 namespace tbx::render {
 
-constexpr float kLoudestVolume = 16.0f; // +24 dB: far past any useful gain, short of a mistake
-constexpr int32_t kLastMuteGroup = 3;
-constexpr int32_t kLastOutputPair = kNumOutputPairs - 1;
-constexpr int32_t kLastNote = 127;
+using kits::kLastMuteGroup;
+using kits::kLastNote;
+using kits::kLastOutputPair;
+using kits::kLoudestVolume;
 
 } // namespace tbx::render
