@@ -85,8 +85,9 @@ bool TBXEditor::buildControls() {
         CTextEdit* name =
             new (std::nothrow) CTextEdit(field, this, kTagName + channel, nullptr, bmpField, 0);
         if (!add(name, nameFields[channel])) return false;
-        // The names are read together once every control is there.
-        name->setText(kNoLabel);
+        // The names are read together once every control is there; until then, and for
+        // a channel without one, the field is empty and only shows that it is.
+        name->setPlaceholder(kNoLabel);
         wantedLabels_[channel] =
             synth->slotLabelId(channel) == -1
                 ? -1

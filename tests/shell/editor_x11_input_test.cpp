@@ -68,13 +68,12 @@ struct EditorInput : tbx::test::XvfbTest {
     // Channel c's name field, where the editor lays it out.
     static int fieldLeft(int c) { return 29 + 56 * (c % 8); }
     static int fieldTop(int c) { return 32 + 46 * (c / 8); }
-    // Opens channel c's field and takes its "<empty>" away, with the host's key calls.
+    // Opens the field of channel c, which has no name: it opens empty and takes the host's
+    // key calls.
     void openEmptied(int c) {
         click(fieldLeft(c) + 25, fieldTop(c) + 8);
         ASSERT_TRUE(idleUntil([] { return true; }));
         ASSERT_EQ(plugin->dispatch(effEditKeyDown, 0, VKEY_END), 1);
-        for (int i = 0; i < 7; ++i)
-            plugin->dispatch(effEditKeyDown, 0, VKEY_BACK);
     }
     // Ends the edit with Enter and answers the label id the plug-in automated for c.
     int32_t endEdit(int c) {
@@ -133,13 +132,10 @@ TEST_F(EditorInput, AUserSelectsAChannelSetsItsControlsAndNamesIt) {
     ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 192 + c).has_value(); }));
     EXPECT_EQ(lastAutomated(*plugin, 192 + c), 0.0f);
 
-    // A name: into the field, over "<empty>", with the keyboard given to the window.
+    // A name: into the field, which opens empty, with the keyboard given to the window.
     click(29 + 56 * c + 25, 40);
     ASSERT_TRUE(idleUntil([] { return true; }));
     XSetInputFocus(display(), childrenOf(host).at(0), RevertToParent, CurrentTime);
-    key(XK_End);
-    for (int i = 0; i < 7; ++i)
-        key(XK_BackSpace);
     for (KeySym letter : {XK_h, XK_a, XK_t})
         key(letter);
     key(XK_Return);
