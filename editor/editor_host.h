@@ -38,6 +38,9 @@ class EditorHost {
     // the path's id (-1 when the store failed) in sampleId, the channel known to hold
     // it; false, after the reader's message, when the file did not load
     virtual bool loadSampleFile(int32_t channel, const std::string& path, int32_t* sampleId) = 0;
+    // GUI thread; channel's sample plays once, alone, at the next audio block, as a note of
+    // velocity 100 on that channel only; no parameter changes and the host is told nothing
+    virtual void auditionChannel(int32_t channel) = 0;
 
   protected:
     ~EditorHost() = default;

@@ -1,5 +1,6 @@
 #include "editor/tbx_editor.h"
 
+#include "editor/channel_lamp.h"
 #include "editor/strip_values.h"
 #include "editor/value_text.h"
 #include "programs/parameter_index.h"
@@ -76,10 +77,9 @@ bool TBXEditor::buildControls() {
         const int32_t row = channel / 8;
         const int32_t column = channel % 8;
         const CRect lamp(40 + 56 * column, 10 + 46 * row, 68 + 56 * column, 30 + 46 * row);
-        if (!add(new (std::nothrow)
-                     COnOffButton(lamp, this, kTagChannel + channel, bmpChannelButton),
-                 channelButtons[channel]))
-            return false;
+        COnOffButton* lampButton = new (std::nothrow)
+            ChannelLamp(lamp, this, kTagChannel + channel, bmpChannelButton, *synth, channel);
+        if (!add(lampButton, channelButtons[channel])) return false;
 
         const CRect field(29 + 56 * column, 32 + 46 * row, 79 + 56 * column, 48 + 46 * row);
         CTextEdit* name =

@@ -78,6 +78,9 @@ class StandInSynth : public AudioEffectX, public EditorHost {
         paths[*sampleId] = path;
         return true;
     }
+    void auditionChannel(int32_t channel) override {
+        calls.push_back("hear " + std::to_string(channel));
+    }
 
     float values[kNumParams] = {};
     int32_t slotLabels[kNumChannels] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -93,7 +96,7 @@ class StandInSynth : public AudioEffectX, public EditorHost {
     std::vector<Lookup> lookups;
     std::map<int32_t, std::string> paths;
     std::vector<std::pair<int32_t, float>> automated;
-    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "locked out 2"
+    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "locked out 2", "hear 7"
     std::vector<std::string> calls;
     AEffEditor* echo = nullptr;
 };
@@ -166,9 +169,9 @@ struct EditorTest : ::testing::Test {
         press(x, y, buttons);
         release(x, y);
     }
-    void clickOn(CView* view) {
+    void clickOn(CView* view, int32_t buttons = kLButton) {
         const CRect r = view->getViewSize();
-        click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        click((r.left + r.right) / 2, (r.top + r.bottom) / 2, buttons);
     }
     void type(const std::string& text) {
         for (char c : text) {
