@@ -139,15 +139,15 @@ bool CTextEdit::onKeyDown(CDrawContext* context, const KeyEvent& key) {
             return true;
         }
         // The limits count the text as it is once the selection has gone; past them the
-        // key is still the field's: swallowed, selection and all, not passed on.
+        // key is still the field's: swallowed, not passed on, and the field left as it is.
         const std::string bytes = encodeCharacter(key.character);
         const std::string_view selected = std::string_view(edit_).substr(first, last - first);
-        if (characterCount(edit_) - characterCount(selected) < static_cast<size_t>(kMaxTyped) &&
-            edit_.size() - selected.size() + bytes.size() <= static_cast<size_t>(kMaxText)) {
-            eraseSelection();
-            edit_.insert(caret_, bytes);
-            caret_ += bytes.size();
-        }
+        if (characterCount(edit_) - characterCount(selected) >= static_cast<size_t>(kMaxTyped) ||
+            edit_.size() - selected.size() + bytes.size() > static_cast<size_t>(kMaxText))
+            return true;
+        eraseSelection();
+        edit_.insert(caret_, bytes);
+        caret_ += bytes.size();
         break;
     }
     default: return false;
