@@ -213,7 +213,9 @@ TEST_F(TextEditFixture, ATextAtTheTypingLimitIsReplacedWhenSelected) {
     EXPECT_TRUE(key(chr('b')));
     EXPECT_EQ(field->editText(), "b");
 
-    // The same with 254 bytes of two-byte characters, replaced by a three-byte one.
+#ifndef _WIN32
+    // The same with 254 bytes of two-byte characters, replaced by a three-byte one (a
+    // Windows name holds a byte a character).
     key(vk(VirtualKey::kEscape));
     std::string latin;
     for (int i = 0; i < 127; ++i)
@@ -222,6 +224,7 @@ TEST_F(TextEditFixture, ATextAtTheTypingLimitIsReplacedWhenSelected) {
     press(kFieldRect.left + 3, kFieldRect.top + 8);
     EXPECT_TRUE(key(chr(0x20AC)));
     EXPECT_EQ(field->editText(), encodeCharacter(0x20AC));
+#endif
 }
 
 TEST_F(TextEditFixture, AnEmptyFieldShowsItsPlaceholderButEditsAndKeepsOnlyItsText) {
