@@ -49,6 +49,9 @@ class EditorHost {
     // GUI thread; the load ends: returns once it touches no channel any more, every channel
     // it touched in the news the next takeLoadNews gives
     virtual void stopLoad() = 0;
+    // GUI thread; channel's sample plays once, alone, at the next audio block, as a note of
+    // velocity 100 on that channel only; no parameter changes and the host is told nothing
+    virtual void auditionChannel(int32_t channel) = 0;
 
   protected:
     ~EditorHost() = default;

@@ -26,7 +26,7 @@ void TBXEditor::showParameter(int32_t index, float value) {
     if (group == kParamLabelId) {
         // Every channel's name is on screen; it is read after the update's other changes.
         wantedLabels_[channel] = entryOf(truncated(value));
-        nameFields[channel]->setText(kNoLabel);
+        nameFields[channel]->setText(nullptr);
         return;
     }
     // The strip shows the selected channel only; the others show when selected.

@@ -6,6 +6,7 @@
 
 namespace tbx {
 
+// What a name field without a name shows; never its text.
 inline constexpr const char* kNoLabel = "<empty>";
 
 // A whole-number parameter as the synth stores it: cut toward zero. Out of the int

@@ -1,5 +1,6 @@
 #include "editor/tbx_editor.h"
 
+#include "editor/channel_lamp.h"
 #include "editor/strip_values.h"
 #include "editor/value_text.h"
 #include "programs/parameter_index.h"
@@ -76,17 +77,17 @@ bool TBXEditor::buildControls() {
         const int32_t row = channel / 8;
         const int32_t column = channel % 8;
         const CRect lamp(40 + 56 * column, 10 + 46 * row, 68 + 56 * column, 30 + 46 * row);
-        if (!add(new (std::nothrow)
-                     COnOffButton(lamp, this, kTagChannel + channel, bmpChannelButton),
-                 channelButtons[channel]))
-            return false;
+        COnOffButton* lampButton = new (std::nothrow)
+            ChannelLamp(lamp, this, kTagChannel + channel, bmpChannelButton, *synth, channel);
+        if (!add(lampButton, channelButtons[channel])) return false;
 
         const CRect field(29 + 56 * column, 32 + 46 * row, 79 + 56 * column, 48 + 46 * row);
         CTextEdit* name =
             new (std::nothrow) CTextEdit(field, this, kTagName + channel, nullptr, bmpField, 0);
         if (!add(name, nameFields[channel])) return false;
-        // The names are read together once every control is there.
-        name->setText(kNoLabel);
+        // The names are read together once every control is there; until then, and for
+        // a channel without one, the field is empty and only shows that it is.
+        name->setPlaceholder(kNoLabel);
         wantedLabels_[channel] =
             synth->slotLabelId(channel) == -1
                 ? -1

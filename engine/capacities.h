@@ -14,5 +14,8 @@ constexpr int32_t kNumInputs = 0;
 constexpr int32_t kNumOutputs = 8;
 constexpr int32_t kNumOutputPairs = kNumOutputs / 2;
 constexpr int32_t kProgramNameSize = 24; // 23 characters and the terminator
+// Channels the editor asks to hear between two audio calls; a click past them is dropped.
+// A hand clicks a few times a second, a host calls dozens of times.
+constexpr uint32_t kAuditionQueueCapacity = 16;
 
 } // namespace tbx

@@ -28,6 +28,10 @@ class VoicePool {
     // audio: one MIDI message of the list, for the frame deltaFrames of the next block. With no
     // free voice at or after the search position it is skipped, whatever it is.
     void midiMessage(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2);
+    // audio: channel's sample alone from the next block's first frame, forwards, as a note
+    // on it would start it (its mute group cuts the others off), whatever its roots; on the
+    // first free voice, and not at all with none free or nothing loaded
+    void playChannel(int32_t channel, int32_t velocity);
 
     // any thread: marks all 64 voices free
     void clearVoices();
@@ -74,6 +78,9 @@ class VoicePool {
 
   private:
     void startVoices(int32_t note, int32_t velocity, int32_t deltaFrames);
+    // Voice plays slot from frame deltaFrames; false when the slot holds no sample now.
+    bool startVoice(Voice& voice, SampleSlot& slot, bool reverse, int32_t velocity,
+                    int32_t deltaFrames);
     void cutOffMuteGroup(const Voice& started, int32_t group, int32_t deltaFrames);
 
     std::span<SampleSlot, kNumChannels> slots_;

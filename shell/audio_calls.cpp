@@ -2,9 +2,24 @@
 #include "shell/tamborix_synth.h"
 
 namespace tbx {
+namespace {
+
+// The velocity a channel is heard at from the editor.
+constexpr int32_t kAuditionVelocity = 100;
+
+} // namespace
+
+void TamborixSynth::startAuditions() {
+    int32_t channel = 0;
+    while (auditions_.pop(channel))
+        voices.playChannel(channel, kAuditionVelocity);
+}
 
 int32_t TamborixSynth::processEvents(VstEvents* events) {
     const AudioCallScope call(audioEpoch);
+    // Before the list: a channel heard from the block's first frame comes before its notes,
+    // which cut it off by their mute groups as later notes do.
+    startAuditions();
     voices.beginEvents();
     if (events == nullptr) return 1;
     // The host declares as many pointers as it sends, more than the record's two.
@@ -22,11 +37,13 @@ int32_t TamborixSynth::processEvents(VstEvents* events) {
 
 void TamborixSynth::process(float**, float** outputs, int32_t sampleFrames) {
     const AudioCallScope call(audioEpoch);
+    startAuditions();
     renderer.add(outputs, sampleFrames);
 }
 
 void TamborixSynth::processReplacing(float**, float** outputs, int32_t sampleFrames) {
     const AudioCallScope call(audioEpoch);
+    startAuditions();
     renderer.replace(outputs, sampleFrames);
 }
 

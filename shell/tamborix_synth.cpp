@@ -154,4 +154,10 @@ void TamborixSynth::getParameterDisplay(int32_t index, char* text) {
     parameters.getParameterDisplay(index, text);
 }
 
+void TamborixSynth::auditionChannel(int32_t channel) {
+    if (channel < 0 || channel >= kNumChannels) return;
+    // Full: the audio thread has not run since the last clicks, and this one is dropped.
+    auditions_.push(channel);
+}
+
 } // namespace tbx

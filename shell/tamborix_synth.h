@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/editor_host.h"
+#include "engine/audition_queue.h"
 #include "engine/capacities.h"
 #include "engine/renderer.h"
 #include "engine/voice_pool.h"
@@ -97,6 +98,14 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     SampleLoader loader{slots, preparer.get()};
     ParameterModel parameters{programs, slots, loader, *this};
     ProgramSwitch programSwitch{programs, slots, voices, loader, *this};
+
+  private:
+    // GUI thread: the channel joins the queue the audio calls drain
+    void auditionChannel(int32_t channel) override;
+    // audio: the channels the editor asked to hear start, before the call's own work
+    void startAuditions();
+
+    AuditionQueue auditions_;
 };
 
 // Set for good once an instance could not be completed; every later main returns null.

@@ -78,12 +78,19 @@ bool translateWin32Message(UINT message, WPARAM wParam, LPARAM lParam, int32_t k
     case WM_KEYDOWN:
     case WM_KEYUP: {
         // Keys that are characters come once more as WM_CHAR, which tells the character
-        // as the keyboard layout makes it; here only the others count.
+        // as the keyboard layout makes it; here only the others count, and a letter with
+        // Control (no Alt, which with it is AltGr): its WM_CHAR is a control code, which
+        // tells no letter.
         const VirtualKey key = virtualKeyOf(wParam);
-        if (key == VirtualKey::kNone) return false;
+        const bool shortcut =
+            (keyboard & kControl) != 0 && (keyboard & kAlt) == 0 && wParam >= 'A' && wParam <= 'Z';
+        if (key == VirtualKey::kNone && !shortcut) return false;
         out.kind = message == WM_KEYDOWN ? InputEvent::Kind::kKeyDown : InputEvent::Kind::kKeyUp;
         out.key.key = key;
         out.key.modifiers = keyboard;
+        if (shortcut)
+            out.key.character =
+                static_cast<int32_t>((keyboard & kShift) != 0 ? wParam : wParam - 'A' + 'a');
         return true;
     }
     case WM_CHAR:

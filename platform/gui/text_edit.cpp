@@ -51,18 +51,22 @@ void CTextEdit::draw(CDrawContext* context) {
     if (context == nullptr) return;
     if (background_ != nullptr) context->drawBitmap(*background_, size_);
     if (!editing_) {
-        context->drawString(text_.c_str(), size_, font_, colour_);
+        context->drawString(shownText().c_str(), size_, font_, colour_);
     } else {
         const int32_t left = editTextLeft();
         const int32_t baseline = baselineIn(size_, font_);
         drawText(context->pixels(), size_, font_, edit_, left, baseline, colour_);
-        // The caret: a line the height of the font, so the field reads as open.
-        int32_t x = left + textWidth(font_, std::string_view(edit_).substr(0, caret_));
-        x = std::clamp(x, size_.left, size_.right - 1);
-        const FontMetrics m = fontMetrics(font_);
-        const CRect line{x, std::max(baseline - m.ascent, size_.top), x + 1,
-                         std::min(baseline + m.descent, size_.bottom)};
-        context->fillRect(line.intersection(size_), colour_);
+        if (anchor_ != caret_) {
+            drawSelection(context, left, baseline);
+        } else {
+            // The caret: a line the height of the font, so the field reads as open.
+            int32_t x = left + textWidth(font_, std::string_view(edit_).substr(0, caret_));
+            x = std::clamp(x, size_.left, size_.right - 1);
+            const FontMetrics m = fontMetrics(font_);
+            const CRect line{x, std::max(baseline - m.ascent, size_.top), x + 1,
+                             std::min(baseline + m.descent, size_.bottom)};
+            context->fillRect(line.intersection(size_), colour_);
+        }
         context->invalidate(size_);
     }
     markDrawn();
@@ -71,58 +75,84 @@ void CTextEdit::draw(CDrawContext* context) {
 void CTextEdit::mouse(CDrawContext* context, CPoint where, int32_t buttons) {
     if ((buttons & kLButton) == 0) return;
     if (!editing_) {
+        // The text, not the placeholder: an empty field opens empty.
         edit_ = text_;
         editing_ = true;
-        // The caret goes where the press fell on the text as it was shown, and the
-        // text stays where it was.
+        // All of it selected, the caret at its end, so that typing replaces the name.
+        anchor_ = 0;
+        caret_ = edit_.size();
         const int32_t shownLeft = size_.left + (size_.width() - textWidth(font_, edit_)) / 2;
-        caret_ = boundaryNearest(where.x, shownLeft);
         scroll_ = size_.left + kPad - shownLeft;
         if (frame_ != nullptr) frame_->setFocusView(this);
     } else {
         caret_ = boundaryNearest(where.x, editTextLeft());
+        anchor_ = caret_;
     }
     draw(context);
 }
 
 bool CTextEdit::onKeyDown(CDrawContext* context, const KeyEvent& key) {
     if (!editing_) return false;
+    const auto [first, last] = selection();
     switch (key.key) {
     case VirtualKey::kBack:
-        if (caret_ > 0) {
+        if (first != last) {
+            eraseSelection();
+        } else if (caret_ > 0) {
             const size_t start = previousCharacter(edit_, caret_);
             edit_.erase(start, caret_ - start);
             caret_ = start;
         }
         break;
     case VirtualKey::kDelete:
-        if (caret_ < edit_.size()) edit_.erase(caret_, nextCharacter(edit_, caret_) - caret_);
+        if (first != last)
+            eraseSelection();
+        else if (caret_ < edit_.size())
+            edit_.erase(caret_, nextCharacter(edit_, caret_) - caret_);
         break;
     case VirtualKey::kHome: caret_ = 0; break;
     case VirtualKey::kEnd: caret_ = edit_.size(); break;
+    // Over a selection the arrows go to its ends, as in every text field.
     case VirtualKey::kLeft:
-        if (caret_ > 0) caret_ = previousCharacter(edit_, caret_);
+        if (first != last)
+            caret_ = first;
+        else if (caret_ > 0)
+            caret_ = previousCharacter(edit_, caret_);
         break;
     case VirtualKey::kRight:
-        if (caret_ < edit_.size()) caret_ = nextCharacter(edit_, caret_);
+        if (first != last)
+            caret_ = last;
+        else if (caret_ < edit_.size())
+            caret_ = nextCharacter(edit_, caret_);
         break;
     case VirtualKey::kReturn: endEdit(context, true); return true;
     case VirtualKey::kEscape: endEdit(context, false); return true;
     case VirtualKey::kNone: {
         if (!isPrintableCharacter(key.character)) return false;
-        // Control with a letter is a shortcut for the host; Control with Alt is AltGr.
-        if ((key.modifiers & kControl) != 0 && (key.modifiers & kAlt) == 0) return false;
-        // Past the limit the key is still the field's: swallowed, not passed on.
-        const std::string bytes = encodeCharacter(key.character);
-        if (characterCount(edit_) < static_cast<size_t>(kMaxTyped) &&
-            edit_.size() + bytes.size() <= static_cast<size_t>(kMaxText)) {
-            edit_.insert(caret_, bytes);
-            caret_ += bytes.size();
+        // Control with a letter is a shortcut for the host, but for Control+A, which
+        // selects all; Control with Alt is AltGr.
+        if ((key.modifiers & kControl) != 0 && (key.modifiers & kAlt) == 0) {
+            if (key.character != 'a' && key.character != 'A') return false;
+            anchor_ = 0;
+            caret_ = edit_.size();
+            draw(context);
+            return true;
         }
+        // The limits count the text as it is once the selection has gone; past them the
+        // key is still the field's: swallowed, not passed on, and the field left as it is.
+        const std::string bytes = encodeCharacter(key.character);
+        const std::string_view selected = std::string_view(edit_).substr(first, last - first);
+        if (characterCount(edit_) - characterCount(selected) >= static_cast<size_t>(kMaxTyped) ||
+            edit_.size() - selected.size() + bytes.size() > static_cast<size_t>(kMaxText))
+            return true;
+        eraseSelection();
+        edit_.insert(caret_, bytes);
+        caret_ += bytes.size();
         break;
     }
     default: return false;
     }
+    anchor_ = caret_;
     draw(context);
     return true;
 }
@@ -136,6 +166,7 @@ void CTextEdit::endEdit(CDrawContext* context, bool keep) {
     if (changed) text_ = edit_;
     edit_.clear();
     caret_ = 0;
+    anchor_ = 0;
     scroll_ = 0;
     if (frame_ != nullptr && frame_->getFocusView() == this) frame_->setFocusView(nullptr);
     draw(context);
@@ -144,6 +175,41 @@ void CTextEdit::endEdit(CDrawContext* context, bool keep) {
 
 int32_t CTextEdit::caret() const {
     return static_cast<int32_t>(characterCount(std::string_view(edit_).substr(0, caret_)));
+}
+
+int32_t CTextEdit::selectionStart() const {
+    return static_cast<int32_t>(
+        characterCount(std::string_view(edit_).substr(0, selection().first)));
+}
+
+int32_t CTextEdit::selectionLength() const {
+    const auto [first, last] = selection();
+    return static_cast<int32_t>(
+        characterCount(std::string_view(edit_).substr(first, last - first)));
+}
+
+std::pair<size_t, size_t> CTextEdit::selection() const {
+    return {std::min(anchor_, caret_), std::max(anchor_, caret_)};
+}
+
+void CTextEdit::eraseSelection() {
+    const auto [first, last] = selection();
+    edit_.erase(first, last - first);
+    caret_ = first;
+    anchor_ = first;
+}
+
+void CTextEdit::drawSelection(CDrawContext* context, int32_t textLeft, int32_t baseline) {
+    const auto [first, last] = selection();
+    const std::string_view text(edit_);
+    const int32_t from = textLeft + textWidth(font_, text.substr(0, first));
+    const int32_t to = textLeft + textWidth(font_, text.substr(0, last));
+    const FontMetrics m = fontMetrics(font_);
+    const CRect band =
+        CRect{from, baseline - m.ascent, to, baseline + m.descent}.intersection(size_);
+    context->fillRect(band, kSelectionColour);
+    // The whole text again, clipped to the band: glyphs cut by its edges stay in place.
+    drawText(context->pixels(), band, font_, edit_, textLeft, baseline, kSelectedTextColour);
 }
 
 int32_t CTextEdit::editTextLeft() {

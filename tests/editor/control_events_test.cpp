@@ -40,6 +40,82 @@ TEST_F(ControlEvents, ADarkLampSelectsItsChannelAndTheLitOneStaysLit) {
     EXPECT_TRUE(synth.calls.empty()); // selection is the editor's alone
 }
 
+// A right press, or a left one with Control, on a lamp plays its channel to hear it and
+// leaves the lamps, the strip and every parameter alone; other modifiers still select.
+TEST_F(ControlEvents, ARightOrControlPressOnALampHearsItsChannelAndSelectsNothing) {
+    const struct {
+        const char* what;
+        int32_t buttons;
+        bool hears;
+    } cases[] = {
+        {"right", kRButton, true},
+        {"right with shift", kRButton | kShift, true},
+        {"left with control", kLButton | kControl, true},
+        {"right with control", kRButton | kControl, true},
+        {"left with shift", kLButton | kShift, false},
+        {"left with alt", kLButton | kAlt, false},
+        {"middle", kMButton, false},
+        {"middle with control", kMButton | kControl, false},
+    };
+    for (const auto& c : cases) {
+        editor->selectedChannel = 0;
+        for (int32_t ch = 0; ch < kNumChannels; ++ch)
+            editor->channelButtons[ch]->setValue(ch == 0 ? 1.0f : 0.0f);
+        synth.calls.clear();
+        clickOn(editor->channelButtons[7], c.buttons);
+        if (c.hears) {
+            EXPECT_EQ(synth.calls, Calls{"hear 7"}) << c.what;
+            EXPECT_EQ(editor->selectedChannel, 0) << c.what;
+            EXPECT_EQ(editor->channelButtons[7]->getValue(), 0.0f) << c.what;
+            EXPECT_EQ(editor->channelButtons[0]->getValue(), 1.0f) << c.what;
+        } else {
+            EXPECT_TRUE(synth.calls.empty()) << c.what;
+            EXPECT_EQ(editor->selectedChannel, c.buttons & kLButton ? 7 : 0) << c.what;
+        }
+    }
+    // The lit lamp too: heard, and still lit.
+    synth.calls.clear();
+    clickOn(editor->channelButtons[0], kRButton);
+    EXPECT_EQ(synth.calls, Calls{"hear 0"});
+    EXPECT_EQ(editor->channelButtons[0]->getValue(), 1.0f);
+}
+
+// A press into a name selects its text: typing replaces it, and one gesture stores it.
+// A channel without a name types from empty, never onto what the field shows.
+TEST_F(ControlEvents, TypingIntoANameFieldReplacesTheNameAndAnEmptyOneStartsEmpty) {
+    const struct {
+        int32_t channel;
+        std::vector<KeyEvent> keys;
+        std::string stored;
+    } cases[] = {
+        {1, {}, "kick"},
+        {1, {{0, VirtualKey::kEnd, 0}}, "snarekick"},
+        {1, {{0, VirtualKey::kEnd, 0}, {'a', VirtualKey::kNone, kControl}}, "kick"},
+        {2, {}, "kick"},
+        {3, {{0, VirtualKey::kBack, 0}, {0, VirtualKey::kBack, 0}}, "kick"},
+    };
+    for (const auto& c : cases) {
+        editor->nameFields[1]->setText("snare");
+        editor->nameFields[c.channel]->setText(c.channel == 1 ? "snare" : nullptr);
+        synth.calls.clear();
+        clickOn(editor->nameFields[c.channel]);
+        ASSERT_TRUE(editor->nameFields[c.channel]->isEditing());
+        for (const KeyEvent& k : c.keys) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::kKeyDown;
+            e.key = k;
+            send(e);
+        }
+        type("kick");
+        key(VirtualKey::kReturn);
+        const int32_t index = paramIndex(kParamLabelId, c.channel);
+        EXPECT_EQ(synth.calls, gesture(index)) << c.stored;
+        EXPECT_EQ(synth.labels[static_cast<int32_t>(lastValueOf(index))], c.stored);
+    }
+    for (const auto& [id, label] : synth.labels)
+        EXPECT_EQ(label.find("<empty>"), std::string::npos) << label;
+}
+
 TEST_F(ControlEvents, MuteGroupButtonsActAsAGroupWithOff) {
     editor->selectedChannel = 3;
     editor->refreshStrip();

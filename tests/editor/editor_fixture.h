@@ -123,6 +123,9 @@ class StandInSynth : public AudioEffectX, public EditorHost {
         holdNews = false;
         loadRunning = false;
     }
+    void auditionChannel(int32_t channel) override {
+        calls.push_back("hear " + std::to_string(channel));
+    }
 
     std::vector<LoadRequest> requestsMade;
     std::vector<LoadedChannel> queued; // loaded, not yet taken
@@ -146,7 +149,11 @@ class StandInSynth : public AudioEffectX, public EditorHost {
     std::vector<Lookup> lookups;
     std::map<int32_t, std::string> paths;
     std::vector<std::pair<int32_t, float>> automated;
+<<<<<<< HEAD
     // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "stop", "locked out 2"
+=======
+    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "locked out 2", "hear 7"
+>>>>>>> i26-names
     std::vector<std::string> calls;
     AEffEditor* echo = nullptr;
 };
@@ -224,9 +231,9 @@ struct EditorTest : ::testing::Test {
         press(x, y, buttons);
         release(x, y);
     }
-    void clickOn(CView* view) {
+    void clickOn(CView* view, int32_t buttons = kLButton) {
         const CRect r = view->getViewSize();
-        click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        click((r.left + r.right) / 2, (r.top + r.bottom) / 2, buttons);
     }
     void type(const std::string& text) {
         for (char c : text) {

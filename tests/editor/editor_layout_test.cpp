@@ -107,10 +107,13 @@ TEST_F(EditorTest, NameFieldsShowTheProgramsLabelsAndEmptyForChannelsWithoutOne)
     // a slot without one shows "<empty>" whatever the parameter holds.
     synth.values[paramIndex(kParamLabelId, 5)] = 3.0f;
     ASSERT_TRUE(openAndIdle());
-    EXPECT_EQ(textOf(editor->nameFields[0]), "<empty>");
+    EXPECT_EQ(editor->nameFields[0]->shownText(), "<empty>");
     EXPECT_EQ(textOf(editor->nameFields[1]), "snare");
     EXPECT_EQ(textOf(editor->nameFields[2]), "kick");
-    EXPECT_EQ(textOf(editor->nameFields[5]), "<empty>");
+    EXPECT_EQ(editor->nameFields[5]->shownText(), "<empty>");
+    // Only shown: the fields' text is empty.
+    EXPECT_EQ(textOf(editor->nameFields[0]), "");
+    EXPECT_EQ(textOf(editor->nameFields[5]), "");
 }
 
 TEST_F(EditorTest, OpeningAgainBuildsNewControlsOnTheSameBitmaps) {

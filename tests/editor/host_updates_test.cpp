@@ -10,9 +10,7 @@ using namespace tbx;
 using tbx::testing::EditorTest;
 
 std::string nameOf(TBXEditor* editor, int32_t channel) {
-    char text[256] = {};
-    editor->nameFields[channel]->getText(text);
-    return text;
+    return editor->nameFields[channel]->shownText();
 }
 
 TEST_F(EditorTest, ChangesShowOnlyAtTheNextIdle) {

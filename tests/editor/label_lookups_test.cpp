@@ -20,11 +20,7 @@ struct LabelLookups : EditorTest {
             synth.values[paramIndex(kParamLabelId, c)] = static_cast<float>(c + 1);
         }
     }
-    std::string nameOf(int32_t channel) {
-        char text[256] = {};
-        editor->nameFields[channel]->getText(text);
-        return text;
-    }
+    std::string nameOf(int32_t channel) { return editor->nameFields[channel]->shownText(); }
     int tellings() const {
         return static_cast<int>(
             std::count_if(synth.calls.begin(), synth.calls.end(),

@@ -28,11 +28,7 @@ struct SampleLoading : EditorTest {
         chooser->waiting = false;
         editor->idle();
     }
-    std::string nameOf(int32_t channel) {
-        char text[256] = {};
-        editor->nameFields[channel]->getText(text);
-        return text;
-    }
+    std::string nameOf(int32_t channel) { return editor->nameFields[channel]->shownText(); }
     StandInChooser* chooser = nullptr;
 };
 

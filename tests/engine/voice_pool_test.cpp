@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,86 @@ TEST_F(VoicePool, TheWalkFollowsVoicesFreedElsewhereAndRestarted) {
     EXPECT_EQ(walk(), std::vector<int32_t>{});
     send({noteOn(0, 36), noteOn(0, 36)});
     EXPECT_EQ(walk(), (std::vector<int32_t>{0, 1}));
+}
+
+} // namespace
+
+namespace {
+
+// A channel heard from the editor: its own sample alone, forwards, as a note on it plays,
+// however many channels share its roots.
+TEST_F(VoicePool, PlayChannelStartsThatChannelAloneForwardsAsItsNoteWould) {
+    load(0, countingValues(500));
+    load(2, countingValues(300, 1000), 2);
+    load(3, countingValues(300, -3000));
+    for (int32_t c : {2, 3}) {
+        engine->slots[c].rootFwd.store(60);
+        engine->slots[c].rootRvs.store(60); // a note of 60 would play both backwards
+    }
+    engine->slots[2].outputPair.store(2);
+    send({noteOn(0, 36)}); // voice 0, on channel 0
+    engine->voices.playChannel(2, 100);
+    EXPECT_EQ(activeVoices(), 2);
+    EXPECT_EQ(voice(1).slot, &engine->slots[2]);
+    EXPECT_EQ(voice(1).velocity, 100);
+    EXPECT_FALSE(voice(1).reverse);
+    EXPECT_EQ(voice(1).position, 0);
+    EXPECT_EQ(voice(1).startDelta, 0);
+
+    // It sounds as a note of velocity 100 on channel 2 alone does.
+    auto alone = std::make_unique<tbx::testing::Engine>();
+    ASSERT_TRUE(tbx::testing::fillSlot(alone->slots[2], countingValues(300, 1000), 2));
+    alone->slots[2].outputPair.store(2);
+    alone->send({noteOn(0, 38, 100)});
+    AudioBuffers heard(8, 256), expected(8, 256);
+    engine->renderer.replace(heard.data(), 256);
+    alone->renderer.replace(expected.data(), 256);
+    for (int32_t o = 4; o < 6; ++o)
+        EXPECT_EQ(heard.channel(o), expected.channel(o)) << "output " << o;
+    EXPECT_NE(heard.channel(4)[0], 0.0f);
+}
+
+TEST_F(VoicePool, PlayChannelStartsNothingWithoutASampleAVoiceOrAChannel) {
+    load(0, countingValues(100));
+    struct Case {
+        const char* what;
+        int32_t channel;
+        bool fullPool;
+    };
+    const Case cases[] = {
+        {"a channel not loaded", 1, false},
+        {"no channel below 0", -1, false},
+        {"no channel 48", 48, false},
+        {"a full pool", 0, true},
+    };
+    for (const Case& c : cases) {
+        engine->voices.clearVoices();
+        if (c.fullPool) send(std::vector<VstMidiEvent>(64, noteOn(5, 36)));
+        const int before = activeVoices();
+        engine->voices.playChannel(c.channel, 100);
+        EXPECT_EQ(activeVoices(), before) << c.what;
+        if (c.fullPool) {
+            EXPECT_EQ(voice(63).startDelta, 5) << "no voice was taken over";
+        }
+    }
+}
+
+TEST_F(VoicePool, APlayedChannelCutsOffItsMuteGroupAndTheNextNoteOfTheGroupCutsItOff) {
+    for (int32_t c : {0, 1, 2})
+        load(c, countingValues(1000));
+    engine->slots[0].muteGroup.store(1);
+    engine->slots[1].muteGroup.store(1);
+    engine->slots[2].muteGroup.store(2);
+    send({noteOn(3, 36), noteOn(4, 38)}); // voices 0 (group 1) and 1 (group 2)
+    engine->voices.playChannel(1, 100);   // voice 2
+    EXPECT_TRUE(voice(0).stopPending.load());
+    EXPECT_EQ(voice(0).stopDelta.load(), 0) << "from the block's first frame";
+    EXPECT_FALSE(voice(1).stopPending.load());
+    EXPECT_FALSE(voice(2).stopPending.load());
+
+    send({noteOn(9, 36)}); // voice 3
+    EXPECT_TRUE(voice(2).stopPending.load());
+    EXPECT_EQ(voice(2).stopDelta.load(), 9);
 }
 
 } // namespace

@@ -52,17 +52,17 @@ TEST_F(EditorKeys, KeysReachAFieldBeingEditedAndAreTheHostsOtherwise) {
     editor->getFrame()->handleEvent(
         pointerEvent(InputEvent::Kind::kPress, {field.right - 1, field.top + 8}));
     editor->idle();
-    // "<empty>" with the caret at its end: three letters off, two on, and Enter.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(key(effEditKeyDown, 0, VKEY_BACK), 1);
+    // A channel without a name opens empty: Backspace has nothing to take, two letters
+    // on, and Enter.
+    EXPECT_EQ(key(effEditKeyDown, 0, VKEY_BACK), 1);
     EXPECT_EQ(key(effEditKeyDown, 'o'), 1);
     EXPECT_EQ(key(effEditKeyUp, 'o'), 1);
     EXPECT_EQ(key(effEditKeyDown, 'k'), 1);
-    EXPECT_EQ(nameOf(2), "<empty>"); // nothing typed until the editor idles
+    EXPECT_EQ(nameOf(2), ""); // nothing typed until the editor idles
     EXPECT_EQ(key(effEditKeyDown, 0, VKEY_RETURN), 1);
     editor->idle();
     EXPECT_FALSE(editor->nameFields[2]->isEditing());
-    EXPECT_EQ(nameOf(2), "<empok");
+    EXPECT_EQ(nameOf(2), "ok");
     EXPECT_EQ(key(effEditKeyDown, 'a'), 0); // the edit is over: the host's again
 }
 
@@ -74,9 +74,7 @@ TEST_F(EditorKeys, AModifierValueBeyondTheIntRangeIsNoModifier) {
     const CRect field = editor->nameFields[5]->getViewSize();
     editor->getFrame()->handleEvent(
         pointerEvent(InputEvent::Kind::kPress, {field.right - 1, field.top + 8}));
-    editor->idle();
-    for (int i = 0; i < 7; ++i) // "<empty>" off
-        EXPECT_EQ(key(effEditKeyDown, 0, VKEY_BACK), 1);
+    editor->idle(); // the field opens empty
 
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {

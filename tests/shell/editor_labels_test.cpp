@@ -41,11 +41,7 @@ struct EditorLabels : tbx::testing::RegistryTest {
         for (int32_t c = 0; c < kNumChannels; ++c)
             synth->setParameter(paramIndex(kParamLabelId, c), static_cast<float>(labelIds[c]));
     }
-    std::string nameOf(int32_t channel) {
-        char text[256] = {};
-        editor->nameFields[channel]->getText(text);
-        return text;
-    }
+    std::string nameOf(int32_t channel) { return editor->nameFields[channel]->shownText(); }
     void expectNames(const std::function<std::string(int32_t)>& name) {
         for (int32_t c = 0; c < kNumChannels; ++c)
             EXPECT_EQ(nameOf(c), name(c)) << "channel " << c + 1;

@@ -3,12 +3,16 @@
 // idles the plug-in. What shows is copied back from the window; the user's click is
 // a pair of real window messages, and the host sees the automation it makes.
 #include "platform/gui/bitmap.h"
+#include "samples/sample_registry.h"
 #include "tests/platform/gui_win32/win32_host_window.h"
 #include "tests/support/tamborix_host.h"
+#include "tests/support/wav_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +117,85 @@ TEST_F(EditorWin32Window, ShowsThePanelAndAClickOnM2AutomatesTheChannelsMuteGrou
     EXPECT_TRUE(showsSmallButton(shown, 548, 34, true));
     EXPECT_TRUE(showsSmallButton(shown, 548, 16, false));
     EXPECT_TRUE(showsSmallButton(shown, 548, 52, false));
+}
+
+// A right click, or a click with Control held, on channel 4's lamp plays it alone on its
+// sub pair, not channel 5 which shares its root; the host hears of nothing and the strip
+// stays on channel 1.
+TEST_F(EditorWin32Window, ARightOrControlClickOnALampPlaysOnlyItsChannel) {
+    constexpr int32_t kHeard = 3, kFrames = 256;
+    tbx::testing::ScratchFolder folder;
+    for (const int32_t c : {kHeard, kHeard + 1}) {
+        const std::string path =
+            folder.write(std::to_string(c) + ".wav",
+                         tbx::testing::wav16(1, std::vector<int16_t>(20 * kFrames, 8000)));
+        ASSERT_FALSE(path.empty());
+        plugin->setParameter(144 + c, c == kHeard ? 1.0f : 0.0f);
+        plugin->setParameter(192 + c, 50.0f);
+        plugin->setParameter(288 + c, static_cast<float>(storeSamplePath(path)));
+    }
+    const HWND parent = host(kWidth, kHeight);
+    ASSERT_EQ(openIn(parent), 1);
+    idle();
+    const HWND editor = editorIn(parent);
+    ASSERT_NE(editor, nullptr);
+
+    host::AudioBuffers out(8, kFrames);
+    const auto render = [&] {
+        out.fill(-1.0f);
+        plugin->processReplacing(out.data(), kFrames);
+    };
+    const auto sounds = [&](int32_t o) {
+        return std::any_of(out.channel(o).begin(), out.channel(o).end(),
+                           [](float v) { return v != 0.0f; });
+    };
+    const auto silence = [&] {
+        const VstMidiEvent stop = host::midiEvent(0, 0xB0, 126, 0);
+        plugin->sendEvents({&stop, 1});
+        render();
+    };
+    const VstMidiEvent note = host::midiEvent(0, 0x90, 50, 100);
+    ASSERT_TRUE(tbx::test::runHostUntil([&] { // the loader thread fills both
+        silence();
+        plugin->sendEvents({&note, 1});
+        render();
+        return sounds(0) && sounds(2);
+    }));
+    const std::vector<float> expected = out.channel(2);
+    silence();
+    plugin->clearCalls();
+
+    const LPARAM lamp = MAKELPARAM(40 + 56 * kHeard + 14, 20);
+    const struct {
+        const char* what;
+        UINT down, up;
+        WPARAM held;
+    } cases[] = {{"right click", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+                 {"control click", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON | MK_CONTROL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostMessageW(editor, c.down, c.held, lamp);
+        PostMessageW(editor, c.up, c.held & MK_CONTROL, lamp);
+        ASSERT_TRUE(tbx::test::runHostUntil([&] {
+            plugin->dispatch(effEditIdle);
+            render();
+            return sounds(2);
+        }));
+        EXPECT_EQ(out.channel(2), expected);
+        for (const int32_t o : {0, 1, 4, 5, 6, 7})
+            EXPECT_FALSE(sounds(o)) << "output " << o;
+        silence();
+    }
+    for (const int32_t opcode : {audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit})
+        EXPECT_EQ(plugin->countCalls(opcode), 0) << opcode;
+
+    PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(558, 41));
+    PostMessageW(editor, WM_LBUTTONUP, 0, MAKELPARAM(558, 41));
+    ASSERT_TRUE(tbx::test::runHostUntil([&] {
+        plugin->dispatch(effEditIdle);
+        return lastAutomated(*plugin, kMuteGroupOfChannel1).has_value();
+    }));
+    EXPECT_FALSE(lastAutomated(*plugin, kMuteGroupOfChannel1 + kHeard).has_value());
 }
 
 TEST_F(EditorWin32Window, OpensAgainInANewWindowAndRepaintsWhatTheSystemAsksFor) {

@@ -5,10 +5,12 @@
 #include "tests/platform/gui_x11/xtest_pointer.h"
 #include "tests/platform/gui_x11/xvfb_fixture.h"
 #include "tests/support/tamborix_host.h"
+#include "tests/support/wav_bytes.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -68,13 +70,12 @@ struct EditorInput : tbx::test::XvfbTest {
     // Channel c's name field, where the editor lays it out.
     static int fieldLeft(int c) { return 29 + 56 * (c % 8); }
     static int fieldTop(int c) { return 32 + 46 * (c / 8); }
-    // Opens channel c's field and takes its "<empty>" away, with the host's key calls.
+    // Opens the field of channel c, which has no name: it opens empty and takes the host's
+    // key calls.
     void openEmptied(int c) {
         click(fieldLeft(c) + 25, fieldTop(c) + 8);
         ASSERT_TRUE(idleUntil([] { return true; }));
         ASSERT_EQ(plugin->dispatch(effEditKeyDown, 0, VKEY_END), 1);
-        for (int i = 0; i < 7; ++i)
-            plugin->dispatch(effEditKeyDown, 0, VKEY_BACK);
     }
     // Ends the edit with Enter and answers the label id the plug-in automated for c.
     int32_t endEdit(int c) {
@@ -133,19 +134,130 @@ TEST_F(EditorInput, AUserSelectsAChannelSetsItsControlsAndNamesIt) {
     ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 192 + c).has_value(); }));
     EXPECT_EQ(lastAutomated(*plugin, 192 + c), 0.0f);
 
-    // A name: into the field, over "<empty>", with the keyboard given to the window.
+    // A name: into the field, which opens empty, with the keyboard given to the window.
     click(29 + 56 * c + 25, 40);
     ASSERT_TRUE(idleUntil([] { return true; }));
     XSetInputFocus(display(), childrenOf(host).at(0), RevertToParent, CurrentTime);
-    key(XK_End);
-    for (int i = 0; i < 7; ++i)
-        key(XK_BackSpace);
     for (KeySym letter : {XK_h, XK_a, XK_t})
         key(letter);
     key(XK_Return);
     ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 336 + c).has_value(); }));
     // The id stands for the typed text in the registry all instances share.
     EXPECT_EQ(lookupSampleLabel(static_cast<int32_t>(*lastAutomated(*plugin, 336 + c))), "hat");
+}
+
+// A right click, or a click with Control held, on a lamp: the channel's sample once, at
+// velocity 100, on its own outputs, and not on the channel that shares its root; nothing
+// the host hears of, and the strip stays on the channel it showed.
+TEST_F(EditorInput, ARightOrControlClickOnALampPlaysOnlyItsChannelAndSetsNothing) {
+    constexpr int32_t kHeard = 3, kSameRoot = 4, kFrames = 256;
+    tbx::testing::ScratchFolder folder;
+    const struct {
+        int32_t channel;
+        int16_t value;
+        float output; // the pair: 0 master, 1 sub 1
+    } kit[] = {{kHeard, 12000, 1.0f}, {kSameRoot, 9000, 0.0f}};
+    for (const auto& k : kit) {
+        const std::string path =
+            folder.write(std::to_string(k.channel) + ".wav",
+                         tbx::testing::wav16(1, std::vector<int16_t>(20 * kFrames, k.value)));
+        ASSERT_FALSE(path.empty());
+        plugin->setParameter(144 + k.channel, k.output);
+        plugin->setParameter(192 + k.channel, 50.0f);
+        plugin->setParameter(288 + k.channel, static_cast<float>(storeSamplePath(path)));
+    }
+    host::AudioBuffers out(8, kFrames);
+    const auto render = [&] {
+        out.fill(-1.0f);
+        plugin->processReplacing(out.data(), kFrames);
+    };
+    const auto sounds = [&](int32_t o) {
+        return std::any_of(out.channel(o).begin(), out.channel(o).end(),
+                           [](float v) { return v != 0.0f; });
+    };
+    const auto silence = [&] {
+        const VstMidiEvent stop = host::midiEvent(0, 0xB0, 126, 0);
+        plugin->sendEvents({&stop, 1});
+        render();
+    };
+    // The loader thread fills both; a note on their root tells when, and is what the
+    // click must sound like on sub 1 at velocity 100.
+    const VstMidiEvent note = host::midiEvent(0, 0x90, 50, 100);
+    ASSERT_TRUE(idleUntil([&] {
+        silence();
+        plugin->sendEvents({&note, 1});
+        render();
+        return sounds(0) && sounds(2);
+    }));
+    const std::vector<float> expected = out.channel(2);
+    silence();
+    plugin->clearCalls();
+
+    const int lampX = 40 + 56 * kHeard + 14, lampY = 20;
+    const struct {
+        const char* what;
+        unsigned int button;
+        bool control;
+    } cases[] = {{"right click", 3, false}, {"control click", 1, true}};
+    const KeyCode control = XKeysymToKeycode(display(), XK_Control_L);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveTo(lampX, lampY);
+        if (c.control) XTestFakeKeyEvent(display(), control, True, CurrentTime);
+        tbx::test::fakeButton(display(), c.button, true);
+        tbx::test::fakeButton(display(), c.button, false);
+        if (c.control) XTestFakeKeyEvent(display(), control, False, CurrentTime);
+        XSync(display(), False);
+        // Heard at the first block after the editor took the click.
+        ASSERT_TRUE(idleUntil([&] {
+            render();
+            return sounds(2);
+        }));
+        EXPECT_EQ(out.channel(2), expected);
+        EXPECT_EQ(out.channel(3), expected);
+        for (const int32_t o : {0, 1, 4, 5, 6, 7})
+            EXPECT_FALSE(sounds(o)) << "output " << o;
+        silence();
+    }
+    for (const int32_t opcode : {audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit})
+        EXPECT_EQ(plugin->countCalls(opcode), 0) << opcode;
+
+    // The strip still shows channel 1: m2 sets channel 1's group.
+    click(558, 41);
+    ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 96).has_value(); }));
+    EXPECT_EQ(lastAutomated(*plugin, 96), 2.0f);
+    EXPECT_FALSE(lastAutomated(*plugin, 96 + kHeard).has_value());
+}
+
+// Ctrl+A in a name field selects its whole text again, as the click into it did.
+TEST_F(EditorInput, AClickAndControlASelectTheWholeNameSoTypingReplacesIt) {
+    const int c = 6;
+    setLabel(c, storeSampleLabel("snare"));
+    click(fieldLeft(c) + 25, fieldTop(c) + 8);
+    ASSERT_TRUE(idleUntil([] { return true; }));
+    XSetInputFocus(display(), childrenOf(host).at(0), RevertToParent, CurrentTime);
+    key(XK_s);
+    key(XK_d);
+    key(XK_End);
+    const KeyCode control = XKeysymToKeycode(display(), XK_Control_L);
+    XTestFakeKeyEvent(display(), control, True, CurrentTime);
+    key(XK_a);
+    XTestFakeKeyEvent(display(), control, False, CurrentTime);
+    key(XK_k);
+    key(XK_Return);
+    ASSERT_TRUE(idleUntil([&] { return lastAutomated(*plugin, 336 + c).has_value(); }));
+    EXPECT_EQ(lookupSampleLabel(static_cast<int32_t>(*lastAutomated(*plugin, 336 + c))), "k");
+
+    // And through the host's key calls: a click, then "tom" over the name.
+    click(fieldLeft(c) + 25, fieldTop(c) + 8);
+    ASSERT_TRUE(idleUntil([] { return true; }));
+    plugin->clearCalls();
+    for (const int32_t character : {'t', 'o', 'm'})
+        EXPECT_EQ(plugin->dispatch(effEditKeyDown, character, 0), 1);
+    EXPECT_EQ(plugin->dispatch(effEditKeyDown, 0, VKEY_END), 1);
+    EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'a', 0, nullptr, MODIFIER_CONTROL), 1);
+    EXPECT_EQ(plugin->dispatch(effEditKeyDown, 'x', 0), 1);
+    EXPECT_EQ(lookupSampleLabel(endEdit(c)), "x");
 }
 
 TEST_F(EditorInput, CharactersTheHostPassesAreStoredAsUtf8) {

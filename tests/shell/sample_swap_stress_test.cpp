@@ -1,8 +1,10 @@
 // Sample memory changing hands while the audio thread plays: one thread renders blocks
 // with note-ons without pause and sets sample ids as hosts do from their audio threads,
 // the plug-in's loader loads them, another thread switches programs, sets parameters and
-// reloads samples. Run under ThreadSanitizer and AddressSanitizer, any read of freed or
-// half-written sample data, or any unordered access, is reported.
+// reloads samples, and the editor's thread asks to hear channels from their lamps. Run
+// under ThreadSanitizer and AddressSanitizer, any read of freed or half-written sample
+// data, or any unordered access, is reported.
+#include "editor/tbx_editor.h"
 #include "samples/audio_epoch.h"
 #include "samples/sample_registry.h"
 #include "shell/tamborix_synth.h"
@@ -167,6 +169,25 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
         }
     });
 
+    // The editor's thread: right presses on the lamps, each channel heard at a next block.
+    std::atomic<bool> editorOpened{false};
+    std::thread gui([&] {
+        auto* editor = dynamic_cast<tbx::TBXEditor*>(synth->getEditor());
+        if (editor == nullptr) return;
+        editor->setOffscreen(true);
+        if (!editor->open(nullptr)) return;
+        editorOpened.store(true);
+        for (int32_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
+            const tbx::CPoint lamp{40 + 56 * (n % 8) + 14, 20 + 46 * (n / 8 % 6)};
+            editor->getFrame()->handleEvent(
+                tbx::pointerEvent(tbx::InputEvent::Kind::kPress, lamp, tbx::kRButton));
+            editor->getFrame()->handleEvent(
+                tbx::pointerEvent(tbx::InputEvent::Kind::kRelease, lamp, tbx::kRButton));
+            editor->idle();
+        }
+        editor->close();
+    });
+
     std::mt19937 random(20261222);
     uint64_t changes = 0;
     const auto end =
@@ -195,6 +216,8 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
     stop.store(true);
     audio.join();
     automation.join();
+    gui.join();
+    EXPECT_TRUE(editorOpened.load());
     synth->loader.settle(); // its messages, if any, are shown by now
     EXPECT_GT(blocks.load(), 0u);
     EXPECT_GT(changes, 0u);

@@ -65,8 +65,11 @@ struct TextEditFixture : ::testing::Test {
     void press(int32_t x, int32_t y, int32_t buttons = kLButton) {
         frame->handleEvent(pressAt(x, y, buttons));
     }
-    // Opens the edit with the caret after the last character.
-    void openAtEnd() { press(kFieldRect.right, kFieldRect.top + 8); }
+    // Opens the edit (all of it selected) and puts the caret after the last character.
+    void openAtEnd() {
+        press(kFieldRect.right, kFieldRect.top + 8);
+        EXPECT_TRUE(key(vk(VirtualKey::kEnd)));
+    }
     bool key(const KeyEvent& k) { return field->onKeyDown(context(), k); }
     void type(const std::string& text) {
         for (const char c : text)
@@ -145,6 +148,124 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"TypedBackToTheSame", {chr('e'), kBack}, "abcd", 4},
                       KeysCase{"EndAfterHome", {kHome, kEnd, chr('!')}, "abcd!", 5}),
     [](const auto& info) { return info.param.name; });
+
+// The press that opens the edit selects the whole text; the keys act on the selection.
+struct SelectedCase {
+    const char* name;
+    std::vector<KeyEvent> keys; // typed right after the press that opened "abcd"
+    std::string edited;
+    int32_t caret;
+    int32_t selected; // characters still selected, from the start
+};
+
+class TextEditSelected : public TextEditFixture,
+                         public ::testing::WithParamInterface<SelectedCase> {};
+
+TEST_P(TextEditSelected, TypingBackspaceAndDeleteReplaceTheSelectionAndArrowsLeaveIt) {
+    const SelectedCase& c = GetParam();
+    field->setText("abcd");
+    press(kFieldRect.left + 3, kFieldRect.top + 8); // wherever the press falls
+    EXPECT_EQ(field->selectionStart(), 0);
+    EXPECT_EQ(field->selectionLength(), 4);
+    EXPECT_EQ(field->caret(), 4);
+    for (const KeyEvent& k : c.keys)
+        EXPECT_TRUE(key(k));
+    EXPECT_EQ(field->editText(), c.edited);
+    EXPECT_EQ(field->caret(), c.caret);
+    EXPECT_EQ(field->selectionLength(), c.selected);
+    key(vk(VirtualKey::kReturn));
+    EXPECT_EQ(text(), c.edited);
+    EXPECT_EQ(recorder.reports.size(), c.edited == "abcd" ? 0u : 1u);
+}
+
+const KeyEvent kSelectAll = chr('a', kControl);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TextEditSelected,
+    ::testing::Values(
+        SelectedCase{"Nothing", {}, "abcd", 4, 4},
+        SelectedCase{"TypedReplaces", {chr('k'), chr('i')}, "ki", 2, 0},
+        SelectedCase{"BackspaceEmpties", {vk(VirtualKey::kBack)}, "", 0, 0},
+        SelectedCase{"DeleteEmpties", {vk(VirtualKey::kDelete), chr('x')}, "x", 1, 0},
+        SelectedCase{"LeftGoesToTheStart", {vk(VirtualKey::kLeft), chr('x')}, "xabcd", 1, 0},
+        SelectedCase{"RightGoesToTheEnd", {vk(VirtualKey::kRight), chr('x')}, "abcdx", 5, 0},
+        SelectedCase{
+            "HomeDeselects", {vk(VirtualKey::kHome), vk(VirtualKey::kDelete)}, "bcd", 0, 0},
+        SelectedCase{"EndDeselects", {vk(VirtualKey::kEnd), vk(VirtualKey::kBack)}, "abc", 3, 0},
+        SelectedCase{
+            "ControlASelectsAllAgain", {vk(VirtualKey::kHome), kSelectAll, chr('z')}, "z", 1, 0},
+        SelectedCase{"ControlShiftAToo",
+                     {vk(VirtualKey::kEnd), chr('e'), chr('A', kControl | kShift)},
+                     "abcde",
+                     5,
+                     5},
+        SelectedCase{"ControlAThenBackspace",
+                     {vk(VirtualKey::kEnd), chr('e'), kSelectAll, vk(VirtualKey::kBack)},
+                     "",
+                     0,
+                     0},
+        SelectedCase{"AltGrAIsALetter", {chr('a', kControl | kAlt)}, "a", 1, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TextEditFixture, ATextAtTheTypingLimitIsReplacedWhenSelected) {
+    field->setText(std::string(127, 'a').c_str());
+    press(kFieldRect.left + 3, kFieldRect.top + 8);
+    EXPECT_TRUE(key(chr('b')));
+    EXPECT_EQ(field->editText(), "b");
+
+#ifndef _WIN32
+    // The same with 254 bytes of two-byte characters, replaced by a three-byte one (a
+    // Windows name holds a byte a character).
+    key(vk(VirtualKey::kEscape));
+    std::string latin;
+    for (int i = 0; i < 127; ++i)
+        latin += encodeCharacter(0xE9);
+    field->setText(latin.c_str());
+    press(kFieldRect.left + 3, kFieldRect.top + 8);
+    EXPECT_TRUE(key(chr(0x20AC)));
+    EXPECT_EQ(field->editText(), encodeCharacter(0x20AC));
+#endif
+}
+
+TEST_F(TextEditFixture, AnEmptyFieldShowsItsPlaceholderButEditsAndKeepsOnlyItsText) {
+    field->setPlaceholder("<none>");
+    frame->idle();
+    EXPECT_EQ(field->shownText(), "<none>");
+    EXPECT_EQ(text(), "");
+    const auto inkIn = [&] {
+        int32_t ink = 0;
+        for (int32_t y = kFieldRect.top; y < kFieldRect.bottom; ++y)
+            for (int32_t x = kFieldRect.left; x < kFieldRect.right; ++x)
+                ink += frame->pixels().pixel(x, y) != kField ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkIn(), 20) << "the placeholder is drawn";
+
+    // Opened, the field is empty: no placeholder, only the caret.
+    press(kFieldRect.left + 3, kFieldRect.top + 8);
+    EXPECT_EQ(field->editText(), "");
+    EXPECT_EQ(field->selectionLength(), 0);
+    EXPECT_LT(inkIn(), 20);
+    // Ended untouched, nothing changed and nothing is told.
+    key(vk(VirtualKey::kReturn));
+    EXPECT_EQ(text(), "");
+    EXPECT_TRUE(recorder.reports.empty());
+
+    press(kFieldRect.left + 3, kFieldRect.top + 8);
+    type("snare");
+    key(vk(VirtualKey::kReturn));
+    EXPECT_EQ(text(), "snare");
+    EXPECT_EQ(field->shownText(), "snare");
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0].text, "snare");
+
+    // Emptied again, the placeholder comes back.
+    press(kFieldRect.left + 3, kFieldRect.top + 8);
+    key(vk(VirtualKey::kBack));
+    key(vk(VirtualKey::kReturn));
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(field->shownText(), "<none>");
+}
 
 TEST_F(TextEditFixture, EscapeRestoresTheOldTextWithoutReport) {
     field->setText("snare");
@@ -242,7 +363,8 @@ TEST_F(TextEditFixture, KeysAreRefusedWhenNotEditingAndTheOnesAFieldDoesNotUse) 
     EXPECT_TRUE(recorder.reports.empty());
 }
 
-TEST_F(TextEditFixture, APressPutsTheCaretAtTheNearestBoundaryAndARightPressOpensNothing) {
+TEST_F(TextEditFixture,
+       APressInAnOpenEditPutsTheCaretAtTheNearestBoundaryAndARightPressOpensNothing) {
     field->setText("abcd");
     press(kFieldRect.left + 20, kFieldRect.top + 8, kRButton);
     EXPECT_FALSE(field->isEditing());
@@ -251,6 +373,9 @@ TEST_F(TextEditFixture, APressPutsTheCaretAtTheNearestBoundaryAndARightPressOpen
         kFieldRect.left + (kFieldRect.width() - textWidth(kSmallFont, "abcd")) / 2;
     const int32_t afterB = textLeft + textWidth(kSmallFont, "ab");
     press(afterB, kFieldRect.top + 8);
+    EXPECT_EQ(field->selectionLength(), 4) << "the press that opens the edit selects all";
+    press(afterB, kFieldRect.top + 8);
+    EXPECT_EQ(field->selectionLength(), 0);
     EXPECT_EQ(field->caret(), 2);
     press(kFieldRect.left, kFieldRect.top + 8); // again, while editing
     EXPECT_TRUE(field->isEditing());
@@ -322,6 +447,42 @@ TEST_F(TextEditFixture, TheCaretShowsWhileEditingAndScrollsALongTextIntoView) {
     EXPECT_LE(columns[0], kFieldRect.left + 3);
     EXPECT_EQ(inkBetween(columns[0] + 1, columns[0] + 9), 0);
     EXPECT_GT(inkBetween(columns[0] + 9, kFieldRect.right), 0);
+}
+
+TEST_F(TextEditFixture, TheSelectionShowsAsABandOverTheTextAndTheCaretOnlyWithoutOne) {
+    field->setText("ace");
+    press(kFieldRect.left + 3, kFieldRect.top + 8);
+    frame->idle();
+    const int32_t textLeft =
+        kFieldRect.left + (kFieldRect.width() - textWidth(kSmallFont, "ace")) / 2;
+    const int32_t textRight = textLeft + textWidth(kSmallFont, "ace");
+    const auto bandColumns = [&] {
+        std::vector<int32_t> columns;
+        for (int32_t x = kFieldRect.left; x < kFieldRect.right; ++x)
+            for (int32_t y = kFieldRect.top; y < kFieldRect.bottom; ++y)
+                if (frame->pixels().pixel(x, y) == CTextEdit::kSelectionColour) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    const std::vector<int32_t> band = bandColumns();
+    ASSERT_FALSE(band.empty());
+    EXPECT_EQ(band.front(), textLeft);
+    EXPECT_EQ(band.back(), textRight - 1);
+    EXPECT_TRUE(caretColumns(frame->pixels()).empty());
+    // The text shows light on the band.
+    bool light = false;
+    for (int32_t y = kFieldRect.top; y < kFieldRect.bottom; ++y)
+        for (int32_t x = textLeft; x < textRight; ++x)
+            light = light || frame->pixels().pixel(x, y) == CTextEdit::kSelectedTextColour;
+    EXPECT_TRUE(light);
+
+    key(vk(VirtualKey::kEnd));
+    EXPECT_TRUE(bandColumns().empty());
+    EXPECT_EQ(caretColumns(frame->pixels()), std::vector<int32_t>{textRight});
+    key(kSelectAll);
+    EXPECT_EQ(bandColumns(), band);
 }
 
 #ifndef _WIN32
@@ -438,6 +599,7 @@ TEST_F(TextEditFixture, APressPutsTheCaretBetweenCharactersNeverInsideOne) {
     const int32_t textLeft =
         kFieldRect.left + (kFieldRect.width() - textWidth(kSmallFont, text)) / 2;
     const int32_t afterEuro = textLeft + textWidth(kSmallFont, text.substr(0, 5));
+    press(afterEuro, kFieldRect.top + 8); // opens the edit
     press(afterEuro, kFieldRect.top + 8);
     EXPECT_EQ(field->caret(), 2);
     type("-");

@@ -82,6 +82,14 @@ const Case kCases[] = {
     {"delete released", WM_KEYUP, VK_DELETE, 0, kNoKeys, true, key(kUp, VirtualKey::kDelete, 0, 0)},
     // A character key is told by its WM_CHAR, not by its key messages.
     {"letter key down", WM_KEYDOWN, 'A', 0, kNoKeys, false, {}},
+    // ... but with Control, whose WM_CHAR is a control code: Control+A selects all.
+    {"control and A down", WM_KEYDOWN, 'A', 0, kControl, true,
+     key(kDown, VirtualKey::kNone, 'a', kControl)},
+    {"control, shift and A", WM_KEYDOWN, 'A', 0, kControl | kShift, true,
+     key(kDown, VirtualKey::kNone, 'A', kControl | kShift)},
+    {"control and A up", WM_KEYUP, 'A', 0, kControl, true,
+     key(InputEvent::Kind::kKeyUp, VirtualKey::kNone, 'a', kControl)},
+    {"AltGr and A", WM_KEYDOWN, 'A', 0, kControl | kAlt, false, {}},
     {"letter key up", WM_KEYUP, 'A', 0, kNoKeys, false, {}},
     {"shift alone", WM_KEYDOWN, VK_SHIFT, 0, kShift, false, {}},
     {"up arrow", WM_KEYDOWN, VK_UP, 0, kNoKeys, false, {}},

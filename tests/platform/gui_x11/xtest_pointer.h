@@ -1,4 +1,4 @@
-// The X server's pointer moved and its first button pressed as a user's hand would, through
+// The X server's pointer moved and its buttons pressed as a user's hand would, through
 // the XTest extension; each waits until the server has taken it.
 #pragma once
 
@@ -16,9 +16,12 @@ inline void fakePointerMove(Display* display, int x, int y) {
     XSync(display, False);
 }
 
-inline void fakeFirstButton(Display* display, bool down) {
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+// Button 1 is the left, 3 the right.
+inline void fakeButton(Display* display, unsigned int button, bool down) {
+    XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime);
     XSync(display, False);
 }
+
+inline void fakeFirstButton(Display* display, bool down) { fakeButton(display, 1, down); }
 
 } // namespace tbx::test
