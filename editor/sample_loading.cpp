@@ -80,7 +80,7 @@ void TBXEditor::applyLoaded(const LoadedChannel& done) {
     // and only the controls are left alone then.
     if (frame == nullptr) return;
     if ((done.groups & (1u << kParamLabelId)) != 0)
-        nameFields[c]->setText(done.name.empty() ? kNoLabel : done.name.c_str());
+        nameFields[c]->setText(done.name.c_str()); // empty: the field shows kNoLabel
     else if (c == load_.progressChannel)
         showStoredName(c);
     if (c == load_.progressChannel) load_.progressChannel = -1;
@@ -97,7 +97,7 @@ void TBXEditor::showLoadProgress(const LoadNews& news) {
 }
 
 void TBXEditor::showStoredName(int32_t channel) {
-    nameFields[channel]->setText(kNoLabel);
+    nameFields[channel]->setText(nullptr);
     wantedLabels_[channel] =
         synth->slotLabelId(channel) == -1
             ? -1

@@ -149,11 +149,7 @@ class StandInSynth : public AudioEffectX, public EditorHost {
     std::vector<Lookup> lookups;
     std::map<int32_t, std::string> paths;
     std::vector<std::pair<int32_t, float>> automated;
-<<<<<<< HEAD
-    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "stop", "locked out 2"
-=======
-    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "locked out 2", "hear 7"
->>>>>>> i26-names
+    // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "stop", "locked out 2", "hear 7"
     std::vector<std::string> calls;
     AEffEditor* echo = nullptr;
 };

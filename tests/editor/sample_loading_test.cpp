@@ -150,11 +150,7 @@ struct SeveralFiles : EditorTest {
         chooser->answers = {"/kits/kick.wav", "/kits/snare.wav", "/kits/hat.wav"};
         synth.newsPerTake = 1;
     }
-    std::string nameOf(int32_t channel) {
-        char text[256] = {};
-        editor->nameFields[channel]->getText(text);
-        return text;
-    }
+    std::string nameOf(int32_t channel) { return editor->nameFields[channel]->shownText(); }
     // Gestures begun and ended on each parameter index the calls name.
     std::map<std::string, std::pair<int, int>> gestures() const {
         std::map<std::string, std::pair<int, int>> counts;

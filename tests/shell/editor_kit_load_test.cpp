@@ -83,11 +83,8 @@ struct KitChoice : tbx::testing::RegistryTest {
     std::string pathOf(int32_t channel) {
         return lookupSamplePath(static_cast<int32_t>(value(kParamSampleId, channel)));
     }
-    std::string nameShown(int32_t channel) {
-        char text[CTextEdit::kMaxText + 1] = {};
-        editor->nameFields[channel]->getText(text);
-        return text;
-    }
+    // What the field shows: its text, or "<empty>" for none, which it never holds.
+    std::string nameShown(int32_t channel) { return editor->nameFields[channel]->shownText(); }
     // A press on the folder button and the idle after the chooser answered, which starts
     // the load and returns.
     void press(const std::vector<std::string>& paths) {
