@@ -39,16 +39,19 @@ double number(const pugi::xml_node& node, const char* child, double otherwise) {
     return node.child(child).text().as_double(otherwise);
 }
 
+// The plug-in's pan of a position from -1 (left) to 1 (right): its pan runs the other way,
+// 0 hard right, 1 hard left.
+double plugInPan(double position) { return std::clamp((1.0 - position) / 2.0, 0.0, 1.0); }
+
 // Older kits give each side's level (both 1 at the centre), newer ones a position -1..1.
 double panOf(const pugi::xml_node& instrument) {
     if (const pugi::xml_node pan = instrument.child("pan"))
-        return std::clamp((pan.text().as_double(0.0) + 1.0) / 2.0, 0.0, 1.0);
+        return plugInPan(pan.text().as_double(0.0));
     const double left = std::max(0.0, number(instrument, "pan_L", 1.0));
     const double right = std::max(0.0, number(instrument, "pan_R", 1.0));
     if (left == right) return 0.5;
     // The quieter side's level over the louder one's: 1 at the centre, 0 at the edge.
-    const double position = left > right ? right / left - 1.0 : 1.0 - left / right;
-    return (position + 1.0) / 2.0;
+    return plugInPan(left > right ? right / left - 1.0 : 1.0 - left / right);
 }
 
 void addLayers(const pugi::xml_node& parent, double componentGain, std::vector<Layer>& into) {

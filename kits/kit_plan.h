@@ -14,7 +14,7 @@ struct PlannedChannel {
     int rootNote = 36;      // the MIDI note that plays the sample forward
     int muteGroup = 0;      // 0 none, else 1..3
     double volume = 1.0;    // linear gain, 1.0 as recorded
-    double pan = 0.5;       // 0 left, 0.5 centre, 1 right
+    double pan = 0.5;       // as the plug-in's: 0 hard right, 0.5 centre, 1 hard left
 };
 
 struct KitPlan {

@@ -101,7 +101,7 @@ TEST_F(HydrogenKit, EachGenerationGivesTheSamePlan) {
         EXPECT_EQ(plan.channels[0].name, "Kick");
         EXPECT_EQ(plan.channels[0].samplePath, path("kick.wav"));
         EXPECT_DOUBLE_EQ(plan.channels[0].volume, 0.5);
-        EXPECT_DOUBLE_EQ(plan.channels[0].pan, 0.25);
+        EXPECT_DOUBLE_EQ(plan.channels[0].pan, 0.75); // left of centre
         EXPECT_EQ(plan.channels[1].name, "Snare");
         EXPECT_EQ(plan.channels[1].samplePath, path("snares/snare.wav"));
         EXPECT_DOUBLE_EQ(plan.channels[1].volume, 0.8);
@@ -112,16 +112,17 @@ TEST_F(HydrogenKit, EachGenerationGivesTheSamePlan) {
 
 TEST_F(HydrogenKit, PanOfEitherKind) {
     writeSample("s.wav");
+    // The plug-in's pan runs from 1 (left) to 0 (right).
     const struct {
         const char* pan;
         double expected;
     } cases[] = {
-        {"<pan_L>1</pan_L><pan_R>0</pan_R>", 0.0},
-        {"<pan_L>0</pan_L><pan_R>1</pan_R>", 1.0},
-        {"<pan_L>0.5</pan_L><pan_R>1</pan_R>", 0.75},
+        {"<pan_L>1</pan_L><pan_R>0</pan_R>", 1.0},
+        {"<pan_L>0</pan_L><pan_R>1</pan_R>", 0.0},
+        {"<pan_L>0.5</pan_L><pan_R>1</pan_R>", 0.25},
         {"<pan_L>0.8</pan_L><pan_R>0.8</pan_R>", 0.5},
-        {"<pan>-1</pan>", 0.0},
-        {"<pan>0.5</pan>", 0.75},
+        {"<pan>-1</pan>", 1.0},
+        {"<pan>0.5</pan>", 0.25},
         {"", 0.5},
     };
     for (const auto& c : cases) {

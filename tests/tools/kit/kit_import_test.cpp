@@ -132,6 +132,32 @@ TEST_F(KitImport, EachHydrogenGenerationBecomesAKitThatPlaysAtOnce) {
                                                      "gen3-kit"}));
 }
 
+TEST_F(KitImport, ASoundPannedInTheKitComesOutOnItsSide) {
+    writeSounds("kit", {{"", "left.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000},
+                        {"", "right.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000}});
+    // Both generations' ways: a position, and the older levels of each side.
+    std::ofstream(path("kit/drumkit.xml"))
+        << "<drumkit_info><name>Sides</name><instrumentList>"
+           "<instrument><name>Left</name><pan>-1</pan><filename>left.wav</filename></instrument>"
+           "<instrument><name>Right</name><pan_L>0</pan_L><pan_R>1</pan_R>"
+           "<filename>right.wav</filename></instrument></instrumentList></drumkit_info>";
+    ASSERT_EQ(import({path("kit"), "-o", path("out")}).status, 0);
+    const std::vector<KitLine> lines = kitLines("out");
+    ASSERT_EQ(lines.size(), 2u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        const std::string midi = notesFile("out", {lines[i]});
+        ASSERT_EQ(renderKit({"--kit", path("out/kit.txt")}, midi, path("side.wav"), 1).status, 0);
+        const ReadBack sound = readSoundBack(path("side.wav"));
+        float peaks[2] = {};
+        for (std::size_t v = 0; v < sound.values.size(); ++v)
+            peaks[v % 2] = std::max(peaks[v % 2], std::abs(sound.values[v]));
+        const std::size_t loud = i == 0 ? 0 : 1;
+        EXPECT_GT(peaks[loud], 0.1f);
+        EXPECT_EQ(peaks[1 - loud], 0.0f);
+    }
+}
+
 TEST_F(KitImport, AFolderOfSamplesInNameOrderFromAGivenChannel) {
     const std::vector<Sound> sounds = {
         {"", "tom 10.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100},
