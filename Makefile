@@ -33,7 +33,8 @@ install: build
 # The groove through the installed kit: demo.wav (a stereo mix to listen to),
 # demo.png (every output pair) from the eight outputs in $(BUILD)/demo-outputs.wav,
 # the kit as a bank any VST host can open, $(DEMO_KIT)/demo-kit.fxb, and editor.png,
-# the plug-in's window on the kit.
+# the plug-in's window on the kit; with Debian's Hydrogen kits installed, editor-kit.png,
+# the window on one chosen at its load button.
 demo: install
 	@$(BUILD)/tbx-render --kit $(DEMO_KIT)/kit.txt --midi $(DEMO_KIT)/groove.mid \
 	  -o $(BUILD)/demo-outputs.wav --save-bank $(DEMO_KIT)/demo-kit.fxb >/dev/null
@@ -42,6 +43,9 @@ demo: install
 	  -o demo.wav --mix --format 16
 	@$(BUILD)/tbx-snapshot --kit $(DEMO_KIT)/kit.txt --select 2 -o editor.png >/dev/null
 	@echo "Wrote demo.wav, its picture demo.png, and the editor on the demo kit, editor.png"
+	@if [ -f "$(HYDROGEN_KIT)/drumkit.xml" ]; then \
+	  $(BUILD)/tbx-snapshot --choose "$(HYDROGEN_KIT)/drumkit.xml" --select 7 -o editor-kit.png \
+	    >/dev/null && echo "Wrote editor-kit.png, the editor on $(HYDROGEN_KIT) as chosen in it"; fi
 
 # An installed Hydrogen kit imported into $(BUILD)/kits/imported and the demo groove
 # played on it: kit-demo.wav (32-bit float, as real kits mix above full scale).

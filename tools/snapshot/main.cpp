@@ -11,6 +11,7 @@
 #include "tools/render/plugin_bank.h"
 #include "tools/render/registry_problem.h"
 #include "tools/render/run_inputs.h"
+#include "tools/snapshot/chosen_files.h"
 #include "tools/snapshot/editor_snapshot.h"
 #include "tools/snapshot/snapshot_options.h"
 
@@ -44,10 +45,15 @@ void takeSnapshot(const tbx::snapshot::Options& options) {
         }
         bankSamples = render::checkBankSamples(*bank, options.bank, 44100);
     }
+    const std::vector<std::string> chosen = snapshot::checkChosenFiles(options.chosen);
     // The picture may neither replace what it shows nor go anywhere but into a file.
     const files::NamedFile output{"-o", options.output};
-    files::checkOutputs({&output, 1}, render::kitAndBankInputs(kit, options.bank, bankSamples));
+    std::vector<files::NamedFile> inputs = render::kitAndBankInputs(kit, options.bank, bankSamples);
+    for (const std::string& path : chosen)
+        inputs.push_back({"the chosen file", path});
+    files::checkOutputs({&output, 1}, inputs);
     if (kit) render::requireRegistry(options.kit);
+    if (!chosen.empty()) render::requireRegistry(options.chosen.front());
 
     // The plug-in is this program's own, so its editor can be reached and opened offscreen.
     host::PluginInstance plugin(host::PluginLibrary::builtIn(pluginMain, "built-in Tamborix"));
@@ -62,7 +68,8 @@ void takeSnapshot(const tbx::snapshot::Options& options) {
     }
     if (kit) render::loadKit(plugin, *kit);
 
-    const snapshot::Picture picture = snapshot::snapEditor(plugin, options.channel, options.popup);
+    const snapshot::Picture picture =
+        snapshot::snapEditor(plugin, options.channel, options.popup, chosen);
     std::vector<uint8_t> png;
     std::string error;
     if (!files::encodeRgbPng(picture.width, picture.height, picture.rgb.data(), &png, &error))

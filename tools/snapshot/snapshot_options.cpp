@@ -9,12 +9,16 @@ namespace tbx::snapshot {
 
 const char* usageText() {
     return "usage: tbx-snapshot [--kit KIT.txt | --bank BANK.fxb] [--select N]\n"
-           "                    [--popup fwd|rev|about] -o PICTURE.png\n"
+           "                    [--choose FILE...] [--popup fwd|rev|about] -o PICTURE.png\n"
            "Opens the Tamborix editor offscreen on a kit or a bank, as tbx-render takes them,\n"
            "and writes a picture of its window.\n"
            "  --kit FILE     a kit file (see tbx-render)\n"
            "  --bank FILE    a bank saved by a host or by tbx-render --save-bank\n"
            "  --select N     the channel the strip shows, 1 to 48 (default 1)\n"
+           "  --choose FILE...  the files the load button loads, as if chosen in its\n"
+           "                 chooser (sound files from the selected channel, or one kit:\n"
+           "                 drumkit.xml, .h2drumkit, kit file, .fxb); every argument up to\n"
+           "                 the next option\n"
            "  --popup WHICH  opens the forward or reverse root keyboard, or the about picture\n"
            "  -o FILE        the PNG to write\n";
 }
@@ -34,6 +38,13 @@ Options parseCommandLine(std::span<const char* const> arguments) {
             options.kit = value();
         } else if (option == "--bank") {
             options.bank = value();
+        } else if (option == "--choose") {
+            // A path that begins with "-" is given as "./-name".
+            const size_t first = options.chosen.size();
+            while (i + 1 < arguments.size() && arguments[i + 1][0] != '-')
+                options.chosen.emplace_back(arguments[++i]);
+            if (options.chosen.size() == first)
+                throw files::InputError("--choose needs at least one file");
         } else if (option == "-o") {
             options.output = value();
         } else if (option == "--select") {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tbx::snapshot {
 
@@ -13,6 +14,8 @@ struct Options {
     std::string kit;
     std::string bank;
     std::string output;
+    // Loaded through the editor's load button, as if chosen there, onto the selected channel.
+    std::vector<std::string> chosen;
     int32_t channel = 0; // shown in the strip, 0..47 (1..48 on the command line)
     Popup popup = Popup::kNone;
     bool help = false;

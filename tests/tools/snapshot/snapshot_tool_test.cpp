@@ -1,6 +1,8 @@
 // tbx-snapshot as a user runs it: a kit in, the editor's window out as a PNG of its
-// size, whichever popup is open; bad command lines and outputs that would replace an input
-// or are no file end with status 2; the plug-in's messages never reach a screen.
+// size, whichever popup is open; files chosen through the editor's own load button drawn as
+// the same kit given as a kit file; bad command lines, chosen files that do not load and
+// outputs that would replace an input or are no file end with status 2; the plug-in's
+// messages never reach a screen.
 #include "programs/fxb_bank.h"
 #include "programs/parameter_index.h"
 #include "tests/support/tool_runner.h"
@@ -87,6 +89,7 @@ TEST_F(SnapshotTool, BadCommandLinesSayWhatIsWrongWithStatusTwo) {
         {{"--kit", "missing.txt", "-o", "x.png"}, "missing.txt"},
         {{"--frobnicate", "-o", "x.png"}, "unknown option"},
         {{"-o"}, "-o needs a value"},
+        {{"--choose", "-o", "x.png"}, "--choose needs at least one file"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -123,6 +126,9 @@ TEST_F(SnapshotTool, AnOutputThatIsAnInputOrNoFileIsRefusedAndNothingIsWritten) 
         {{"--kit", "@/kit.txt", "-o", "@/kick-again.png"},
          "@/kick-again.png: -o is the same file as the sample of line 1 of @/kit.txt "
          "@/kick.wav; nothing was written"},
+        {{"--choose", "@/kick.wav", "-o", "@/kick-again.png"},
+         "@/kick-again.png: -o is the same file as the chosen file @/kick.wav; nothing was "
+         "written"},
         {{"--bank", "@/kit.fxb", "-o", "@/bank-link.png"},
          "@/bank-link.png: -o is the same file as the bank @/kit.fxb; nothing was written"},
         {{"--bank", "@/kit.fxb", "-o", "@/kick-again.png"},
@@ -161,6 +167,85 @@ TEST_F(SnapshotTool, AnOutputThatIsAnInputOrNoFileIsRefusedAndNothingIsWritten) 
         EXPECT_EQ(result.err, "tbx-snapshot: " + inFolder(c.message) + "\n");
         EXPECT_EQ(fileContents(), before);
         EXPECT_EQ(filesLeft(), names) << "a half-written picture was left";
+    }
+}
+
+// What the load button fills is drawn as the same channels given as a kit file would be: the
+// names, the strip's note and mute group of the selected channel, the rest emptied.
+TEST_F(SnapshotTool, FilesChosenAtTheLoadButtonAreDrawnAsTheKitTheyMake) {
+    for (const char* sound : {"kick", "hat-closed", "hat-open", "stick"})
+        write(std::string(sound) + ".wav", tbx::testing::wav16(1, {0, 1000, -1000, 500}));
+    writeText("drumkit.xml",
+              "<?xml version=\"1.0\"?>\n<drumkit_info><name>Small</name><instrumentList>\n"
+              "<instrument><name>Kick</name><midiOutNote>36</midiOutNote><muteGroup>-1"
+              "</muteGroup><layer><filename>kick.wav</filename></layer></instrument>\n"
+              "<instrument><name>Hat Closed</name><midiOutNote>42</midiOutNote><muteGroup>4"
+              "</muteGroup><layer><filename>hat-closed.wav</filename></layer></instrument>\n"
+              "<instrument><name>Hat Open</name><midiOutNote>46</midiOutNote><muteGroup>4"
+              "</muteGroup><layer><filename>hat-open.wav</filename></layer></instrument>\n"
+              "</instrumentList></drumkit_info>\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> chosen;
+        const char* select;
+        const char* kitFile; // the same channels, as tbx-render's kit file gives them
+    } cases[] = {
+        {"a Hydrogen kit",
+         {"drumkit.xml"},
+         "2",
+         "1 kick.wav fwd=36 rvs=0 label=Kick\n"
+         "2 hat-closed.wav fwd=42 rvs=0 mute=1 label=\"Hat Clo~\"\n"
+         "3 hat-open.wav fwd=46 rvs=0 mute=1 label=\"Hat Open\"\n"},
+        {"files from the selected channel",
+         {"stick.wav", "kick.wav"},
+         "47",
+         "47 stick.wav label=stick\n48 kick.wav label=kick\n"},
+    };
+    const ToolRun fresh = snapshot({"-o", path("fresh.png")});
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments{"--select", c.select, "--choose"};
+        for (const std::string& name : c.chosen)
+            arguments.push_back(path(name));
+        arguments.insert(arguments.end(), {"-o", path("chosen.png")});
+        const ToolRun chosen = snapshot(arguments);
+        ASSERT_EQ(chosen.status, 0) << chosen.err;
+        EXPECT_EQ(chosen.err, "");
+        writeText("same.txt", c.kitFile);
+        const ToolRun kit =
+            snapshot({"--kit", path("same.txt"), "--select", c.select, "-o", path("kit.png")});
+        ASSERT_EQ(kit.status, 0) << kit.err;
+        const std::string picture = tbx::testing::fileText(path("chosen.png"));
+        EXPECT_EQ(picture, tbx::testing::fileText(path("kit.png")));
+        EXPECT_NE(picture, tbx::testing::fileText(path("fresh.png")));
+    }
+}
+
+TEST_F(SnapshotTool, ChosenFilesThatCannotLoadEndWithStatusTwoAndNoPicture) {
+    std::filesystem::create_directory(path("sub"));
+    writeText("notes.wav", "these are my notes, not a sound");
+    const struct {
+        const char* chosen;
+        const char* message; // after the folder's path, where it names a file
+    } cases[] = {
+        {"missing.wav", "/missing.wav: cannot be opened: No such file or directory"},
+        {"sub", "/sub: is a folder"},
+        // The editor's message: the reader's words, and what the file is.
+        {"notes.wav", "\nnot an audio file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const ToolRun result = snapshot({"--choose", path(c.chosen), "-o", path("w.png")});
+        EXPECT_EQ(result.status, 2);
+        const std::string file = path(c.chosen);
+        const std::string expected =
+            c.message[0] == '/' ? folder.string() + c.message
+                                : "the chosen files did not all load; nothing was written:\n"
+                                  "ERROR: File seems corrupt:\n" +
+                                      file + c.message;
+        EXPECT_EQ(result.err, "tbx-snapshot: " + expected + "\n");
+        EXPECT_FALSE(std::filesystem::exists(path("w.png")));
     }
 }
 
