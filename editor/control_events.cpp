@@ -22,8 +22,9 @@ void TBXEditor::valueChanged(CDrawContext* context, CControl* control) {
     } else if (tag >= kTagName && tag < kTagName + kNumChannels) {
         char text[CTextEdit::kMaxText + 1] = {};
         nameFields[tag - kTagName]->getText(text, sizeof text);
-        automate(paramIndex(kParamLabelId, tag - kTagName),
-                 static_cast<float>(synth->storeLabel(text)));
+        const int32_t labelId = synth->storeLabel(text);
+        if (labelId > 0) knownLabels_[labelId] = text;
+        automate(paramIndex(kParamLabelId, tag - kTagName), static_cast<float>(labelId));
     } else if (tag >= kTagMuteGroup1 && tag <= kTagMuteGroup3) {
         const int32_t k = tag - kTagMuteGroup1;
         for (int32_t i = 0; i < 3; ++i) {

@@ -15,9 +15,15 @@ void TBXEditor::readWantedLabels() {
     StoreWait wait{storeHeld_ ? now : now + kLongestStoreWait};
     for (int32_t c = 0; c < kNumChannels; ++c) {
         if (wantedLabels_[c] == -1) continue;
+        if (const auto known = knownLabels_.find(wantedLabels_[c]); known != knownLabels_.end()) {
+            nameFields[c]->setText(known->second.c_str());
+            wantedLabels_[c] = -1;
+            continue;
+        }
         const DictionaryText found = synth->lookupLabel(wantedLabels_[c], wait);
         if (found.failure == DictionaryFailure::kLockedOut) continue; // it shows kNoLabel
         nameFields[c]->setText(found.text.c_str());
+        if (found.failure == DictionaryFailure::kNone) knownLabels_[wantedLabels_[c]] = found.text;
         wantedLabels_[c] = -1;
     }
     if (wait.lockedOut > 0 && !storeHeld_) synth->showLabelsLockedOut(wait.lockedOut);

@@ -79,6 +79,11 @@ void TBXEditor::applyLoaded(const LoadedChannel& done) {
     // The host may close the window from inside any call out: the values land all the same,
     // and only the controls are left alone then.
     if (frame == nullptr) return;
+    if ((done.groups & (1u << kParamLabelId)) != 0) {
+        // A bank's channels come with ids alone: their names are read at the next update.
+        const auto labelId = static_cast<int32_t>(done.values[kParamLabelId]);
+        if (labelId > 0 && !done.name.empty()) knownLabels_[labelId] = done.name;
+    }
     if ((done.groups & (1u << kParamLabelId)) != 0)
         nameFields[c]->setText(done.name.c_str()); // empty: the field shows kNoLabel
     else if (c == load_.progressChannel)

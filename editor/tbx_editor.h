@@ -17,6 +17,9 @@
 #include "platform/gui/splash_screen.h"
 #include "platform/gui/text_edit.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace tbx {
 
 class TBXEditor : public AEffGUIEditor, public CControlListener {
@@ -97,6 +100,10 @@ class TBXEditor : public AEffGUIEditor, public CControlListener {
     // The label id each name field waits to show, -1 when none: set by open and by label
     // changes, and kept past a look-up that another program's hold on the store kept out.
     int32_t wantedLabels_[kNumChannels] = {};
+    // Label texts known by id: a label's text never changes once stored, so a name the load
+    // just gave or a look-up once read is shown again without asking the store, which the
+    // loader may be writing to meanwhile.
+    std::unordered_map<int32_t, std::string> knownLabels_;
     // The last look-ups were kept out of a held store: until one gets through, each idle tries
     // the waiting labels again without waiting, and tells nothing more.
     bool storeHeld_ = false;

@@ -91,6 +91,28 @@ TEST_F(LabelLookups, ALabelIdOfZeroIsNoneAndNeverLookedUp) {
     EXPECT_EQ(nameOf(9), "<empty>");
 }
 
+// A label's text never changes once stored: read once, or named by the editor itself, it is
+// shown again without asking the store, which a load may be writing to meanwhile.
+TEST_F(LabelLookups, ALabelKnownOnceIsNotAskedForAgain) {
+    ASSERT_TRUE(openAndIdle());
+    const Step again = step([&] {
+        editor->setParameter(paramIndex(kParamLabelId, 5), 3.0f); // channel 2's, read at open
+        editor->setParameter(paramIndex(kParamLabelId, 9), 3.0f);
+        editor->idle();
+    });
+    EXPECT_EQ(again.lookups, 0u);
+    EXPECT_EQ(nameOf(5), "ch3");
+    EXPECT_EQ(nameOf(9), "ch3");
+    // One not known yet is asked for once.
+    synth.labels[77] = "new";
+    const Step fresh = step([&] {
+        editor->setParameter(paramIndex(kParamLabelId, 6), 77.0f);
+        editor->idle();
+    });
+    EXPECT_EQ(fresh.lookups, 1u);
+    EXPECT_EQ(nameOf(6), "new");
+}
+
 TEST_F(LabelLookups, OpeningAgainWaitsAndTellsAnew) {
     synth.storeHeld = true;
     ASSERT_TRUE(openAndIdle());
