@@ -13,8 +13,9 @@ struct ChildRun {
     std::string error;
 };
 
-// Runs argv[0] (a path) with argv as its arguments and waits for it.
-ChildRun runChild(const std::vector<std::string>& argv);
+// Runs argv[0] (a path) with argv as its arguments and waits for it. Its standard output goes
+// to the file standardOutput names (made or emptied), or to ours when that is empty.
+ChildRun runChild(const std::vector<std::string>& argv, const std::string& standardOutput = {});
 
 // The program's path from PATH, or empty when none is there.
 std::string findProgram(const std::string& name);

@@ -19,9 +19,15 @@ class CallTimes {
         const auto start = std::chrono::steady_clock::now();
         call();
         const auto end = std::chrono::steady_clock::now();
-        micros_.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        record(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+
+    // A time taken elsewhere (another thread's, handed over once it stopped), in µs.
+    void record(double micros) {
+        micros_.push_back(micros);
         sorted_ = false;
     }
+    std::size_t count() const { return micros_.size(); }
 
     // The time that `fraction` of the calls did not exceed (nearest rank), in µs.
     double quantile(double fraction) {
