@@ -1,7 +1,7 @@
 #include "editor/value_text.h"
 #include "programs/note_names.h"
 
-#include "platform/vst/eight_character_text.h"
+#include "platform/text/number_text.h"
 
 #include <algorithm>
 #include <cmath>

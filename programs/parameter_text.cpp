@@ -1,7 +1,7 @@
 #include "programs/note_names.h"
 #include "programs/parameter_model.h"
 
-#include "platform/vst/audio_effect.h"
+#include "platform/text/number_text.h"
 #include "programs/parameter_index.h"
 
 #include <cstdio>
@@ -57,9 +57,7 @@ void ParameterModel::getParameterDisplay(int32_t index, char* text) const {
     const SampleSlot& s = slots_[paramChannelOf(index)];
 
     switch (paramGroupOf(index)) {
-    case kParamVolume:
-        AudioEffect::dB2string(s.volume.load(std::memory_order_relaxed), text);
-        break;
+    case kParamVolume: decibelText(s.volume.load(std::memory_order_relaxed), text); break;
     case kParamPan: {
         // The pan value lives in the program only; the display shows what the gains make.
         const float left = s.gainLeft.load(std::memory_order_relaxed);
@@ -67,7 +65,7 @@ void ParameterModel::getParameterDisplay(int32_t index, char* text) const {
         float position = 0.5f;
         if (left < 1.0f) position = 0.5f - (1.0f - left) * 0.5f;
         if (right < 1.0f) position = (1.0f - right + 1.0f) * 0.5f;
-        AudioEffect::dB2string(position, text);
+        decibelText(position, text);
         break;
     }
     case kParamMuteGroup: {

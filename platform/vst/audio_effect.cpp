@@ -1,7 +1,7 @@
 #include "platform/vst/audio_effect.h"
 
+#include "platform/text/number_text.h"
 #include "platform/vst/aeff_editor.h"
-#include "platform/vst/eight_character_text.h"
 
 namespace tbx {
 namespace {

@@ -71,7 +71,7 @@ class AudioEffect {
     AEffEditor* getEditor() const { return editor; }
 
     // any thread; value 0 or below: "  -oo   "; otherwise 20 log10(value) as eight-character
-    // decimal text, cut and never rounded (-6.02059 for 0.5)
+    // decimal text, cut and never rounded (-6.02059 for 0.5): decibelText's
     static void dB2string(float value, char* text);
 
     // The host's interface version; 0 means none or too old.

@@ -1,4 +1,4 @@
-#include "platform/vst/eight_character_text.h"
+#include "platform/text/number_text.h"
 
 #include <cmath>
 #include <cstdio>

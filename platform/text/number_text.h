@@ -1,5 +1,6 @@
-// The eight-character number text that hosts and the editor show for decibel values.
-// Digits are cut, never rounded, so a text is always a prefix of the exact value's digits.
+// The eight-character number texts a plug-in's host and its editor show, plain text that
+// any plug-in format can use. Digits are cut, never rounded, so a text is always a prefix
+// of the exact value's digits.
 #pragma once
 
 namespace tbx {
