@@ -10,8 +10,8 @@
 namespace tbx {
 namespace {} // namespace
 
-TBXEditor::TBXEditor(AudioEffect* effect)
-    : AEffGUIEditor(effect), bmpBackground(new CBitmap(kBitmapBackground)),
+TBXEditor::TBXEditor(EditorHost& host)
+    : synth(&host), bmpBackground(new CBitmap(kBitmapBackground)),
       bmpChannelButton(new CBitmap(kBitmapChannelButton)),
       bmpSmallButton(new CBitmap(kBitmapSmallButton)), bmpField(new CBitmap(kBitmapField)),
       bmpSmallField(new CBitmap(kBitmapSmallField)), bmpFaderBody(nullptr), bmpFaderHandle(nullptr),
@@ -21,10 +21,7 @@ TBXEditor::TBXEditor(AudioEffect* effect)
     // The fader's two come last of the twelve.
     bmpFaderBody = new CBitmap(kBitmapFaderBody);
     bmpFaderHandle = new CBitmap(kBitmapFaderHandle);
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<int16_t>(bmpBackground->getHeight());
-    rect.right = static_cast<int16_t>(bmpBackground->getWidth());
+    rect = CRect(0, 0, bmpBackground->getWidth(), bmpBackground->getHeight());
 }
 
 TBXEditor::~TBXEditor() {
@@ -52,12 +49,12 @@ bool TBXEditor::open(void* parent) {
     if (synth == nullptr || !bitmapsLoaded()) return false;
     // Opened again without a close between: the old window goes first.
     if (frame != nullptr) close();
-    AEffGUIEditor::open(parent);
+    GUIEditor::open(parent);
     const CRect size(0, 0, bmpBackground->getWidth(), bmpBackground->getHeight());
     NativeWindow* screen = window();
     if (screen != nullptr) frame = new (std::nothrow) CFrame(size, parent, *screen, pixels());
     if (frame == nullptr || !frame->isOpen() || !buildControls()) {
-        AEffGUIEditor::close();
+        GUIEditor::close();
         return false;
     }
     refreshStrip();
@@ -175,7 +172,7 @@ void TBXEditor::close() {
     stopChosenLoad();
     const int32_t dragged = dragIndex_;
     dragIndex_ = -1;
-    AEffGUIEditor::close();
+    GUIEditor::close();
     // A drag the window closed under ends, once and last: the host may close again, or
     // open again, from inside this call.
     if (dragged != -1) synth->endEdit(dragged);
@@ -186,7 +183,7 @@ void TBXEditor::close() {
 void TBXEditor::idle() {
     // Labels a held store kept out are tried again at each idle, by the update.
     if (storeHeld_) postUpdate();
-    AEffGUIEditor::idle();
+    GUIEditor::idle();
 }
 
 void TBXEditor::idleWork() {

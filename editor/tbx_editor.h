@@ -9,7 +9,7 @@
 #include "editor/parameter_updates.h"
 #include "engine/capacities.h"
 #include "platform/dialogs/file_chooser.h"
-#include "platform/gui/aeff_gui_editor.h"
+#include "platform/gui/gui_editor.h"
 #include "platform/gui/kick_button.h"
 #include "platform/gui/on_off_button.h"
 #include "platform/gui/param_display.h"
@@ -22,10 +22,10 @@
 
 namespace tbx {
 
-class TBXEditor : public AEffGUIEditor, public CControlListener {
+class TBXEditor : public GUIEditor, public CControlListener {
   public:
-    // control; loads the bitmaps, which it keeps until it is destroyed
-    explicit TBXEditor(AudioEffect* effect);
+    // control; loads the bitmaps, which it keeps until it is destroyed; host outlives it
+    explicit TBXEditor(EditorHost& host);
     // control; releases the bitmaps (the controls keep theirs while they exist)
     ~TBXEditor() override;
 

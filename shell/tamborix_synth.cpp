@@ -2,6 +2,7 @@
 
 #include "editor/tbx_editor.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/vst/aeff_gui_editor.h"
 #include "programs/plugin_identity.h"
 #include "samples/sample_dictionary.h"
 #include "samples/sample_registry.h"
@@ -40,10 +41,10 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
         hasClip(false);
         isSynth(true);
         setUniqueID(kPluginUniqueId);
-        // The editor registers itself with the base, which owns it from then on.
-        TBXEditor* window = nullptr;
+        // The base owns the editor once it is registered.
+        AEffGUIEditor<TBXEditor>* window = nullptr;
         try {
-            window = new TBXEditor(this);
+            window = new AEffGUIEditor<TBXEditor>(static_cast<EditorHost&>(*this));
         } catch (...) {
             window = nullptr;
         }
@@ -51,7 +52,7 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
             markConstructionFailed();
             return;
         }
-        window->synth = this;
+        setEditor(window);
     }
 
     // A failure has shown its message; the instance still plays, it only cannot keep paths.

@@ -6,6 +6,7 @@
 #include "platform/gui/input_event.h"
 #include "platform/gui/pixel_buffer.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace tbx {
@@ -30,6 +31,9 @@ class NativeWindow {
     virtual void pumpEvents(InputSink& sink) = 0;
     // GUI thread; removes the window; harmless when it is not open
     virtual void close() = 0;
+    // GUI thread; the window system's id of the window while it is open (an X11 window,
+    // a Windows handle), 0 when none
+    virtual uintptr_t id() const = 0;
 };
 
 // The system's own windows: X11 on Linux.

@@ -25,6 +25,7 @@ class Win32Window final : public NativeWindow {
     void blit(const PixelBuffer& pixels, const CRect& area) override;
     void pumpEvents(InputSink& sink) override;
     void close() override;
+    uintptr_t id() const override { return reinterpret_cast<uintptr_t>(window_); }
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

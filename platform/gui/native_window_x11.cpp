@@ -25,6 +25,7 @@ class X11Window final : public NativeWindow {
     void blit(const PixelBuffer& pixels, const CRect& area) override;
     void pumpEvents(InputSink& sink) override;
     void close() override;
+    uintptr_t id() const override { return windowAlive_ ? static_cast<uintptr_t>(window_) : 0; }
 
   private:
     bool createWindow(Window parent);

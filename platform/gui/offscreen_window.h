@@ -14,6 +14,8 @@ class OffscreenWindow : public NativeWindow {
     void blit(const PixelBuffer& pixels, const CRect& area) override;
     void pumpEvents(InputSink& sink) override;
     void close() override;
+    // No window system knows it.
+    uintptr_t id() const override { return 0; }
 
     // Queued for the next pump, as a window system would.
     void post(const InputEvent& event) { pending_.push_back(event); }

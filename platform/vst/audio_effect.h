@@ -3,14 +3,13 @@
 // Knows nothing of what the plug-in does.
 #pragma once
 
+#include "platform/vst/aeff_editor.h"
 #include "platform/vst/vst2_abi.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace tbx {
-
-class AEffEditor;
 
 class AudioEffect {
   public:

@@ -4,7 +4,6 @@
 
 #include "editor/tbx_editor.h"
 #include "platform/dialogs/file_chooser.h"
-#include "platform/vst/audio_effect_x.h"
 #include "programs/parameter_index.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +17,9 @@
 
 namespace tbx::testing {
 
-class StandInSynth : public AudioEffectX, public EditorHost {
+class StandInSynth : public EditorHost {
   public:
-    StandInSynth() : AudioEffectX(nullptr, 32, kNumParams) {
+    StandInSynth() {
         for (int32_t c = 0; c < kNumChannels; ++c) {
             values[paramIndex(kParamVolume, c)] = 1.0f;
             values[paramIndex(kParamPan, c)] = 0.5f;
@@ -151,7 +150,7 @@ class StandInSynth : public AudioEffectX, public EditorHost {
     std::vector<std::pair<int32_t, float>> automated;
     // "begin 5", "set 5", "end 5", "silence", "load 3 PATH", "stop", "locked out 2", "hear 7"
     std::vector<std::string> calls;
-    AEffEditor* echo = nullptr;
+    GUIEditor* echo = nullptr;
 };
 
 // A file chooser that answers what the test tells it, at the first poll after start.
@@ -187,8 +186,7 @@ class StandInChooser : public platform::FileChooser {
 };
 
 struct EditorTest : ::testing::Test {
-    EditorTest() : editor(new TBXEditor(&synth)) { // the stand-in owns it from here
-        editor->synth = &synth;
+    EditorTest() : owned_(std::make_unique<TBXEditor>(synth)), editor(owned_.get()) {
         editor->setOffscreen(true);
         synth.echo = editor;
     }
@@ -256,6 +254,7 @@ struct EditorTest : ::testing::Test {
     uint32_t pixel(int32_t x, int32_t y) const { return frame()->pixels().pixel(x, y); }
 
     StandInSynth synth;
+    std::unique_ptr<TBXEditor> owned_; // goes before the stand-in it calls
     TBXEditor* editor;
 };
 

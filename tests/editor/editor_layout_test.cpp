@@ -17,12 +17,11 @@ std::string textOf(CTextEdit* field) {
 }
 
 TEST_F(EditorTest, TheWindowTakesItsSizeFromTheBackgroundAndAnswersBeforeOpening) {
-    ERect* rect = nullptr;
-    ASSERT_TRUE(editor->getRect(&rect));
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, 300);
-    EXPECT_EQ(rect->right, 630);
+    const CRect& rect = editor->windowRect();
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.bottom, 300);
+    EXPECT_EQ(rect.right, 630);
 }
 
 TEST_F(EditorTest, ChannelLampsAndNameFieldsSitInSixRowsOfEight) {

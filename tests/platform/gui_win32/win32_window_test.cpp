@@ -91,7 +91,9 @@ TEST_F(Win32Window, OpensAVisibleChildOfTheSizeAskedAtTheParentsTopLeft) {
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, kWidth);
     EXPECT_EQ(r.bottom, kHeight);
+    EXPECT_EQ(window->id(), reinterpret_cast<uintptr_t>(child)); // what a host embeds
     window->close();
+    EXPECT_EQ(window->id(), 0u);
     EXPECT_TRUE(childrenOf(parent).empty());
 }
 

@@ -75,10 +75,12 @@ TEST_F(X11LifetimeTest, ReopensInANewParentEachTimeLeavingNothingBehind) {
         ASSERT_TRUE(window_->open(asParent(top), kWidth, kHeight)) << "round " << round;
         const std::vector<Window> children = childrenOf(top);
         ASSERT_EQ(children.size(), 1u) << "round " << round;
+        EXPECT_EQ(window_->id(), children[0]) << "round " << round; // what a host embeds
         const uint32_t colour = rgb(40 * round, 255 - 40 * round, 128);
         window_->blit(PixelBuffer(kWidth, kHeight, colour), {0, 0, kWidth, kHeight});
         EXPECT_EQ(pixelAt(children[0], kWidth - 1, kHeight - 1), colour) << "round " << round;
         window_->close();
+        EXPECT_EQ(window_->id(), 0u) << "round " << round;
         EXPECT_TRUE(childrenOf(top).empty()) << "round " << round;
         EXPECT_EQ(openDescriptorCount(), descriptors) << "round " << round;
         XDestroyWindow(display(), top);

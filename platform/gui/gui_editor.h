@@ -1,48 +1,60 @@
-// The editor base of a plug-in with a toolkit window: the window's rectangle, its
-// frame while it is open, the idle pass that redraws, and the keys a host passes on.
+// The editor base of a plug-in with a toolkit window, whatever format hosts it: the
+// window's rectangle, its frame while it is open, the idle pass that redraws, and the
+// keys a host passes on. A format's glue turns the host's window calls into these.
 #pragma once
 
 #include "platform/gui/frame.h"
 #include "platform/gui/key_queue.h"
-#include "platform/vst/aeff_editor.h"
-#include "platform/vst/audio_effect.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace tbx {
 
-class AEffGUIEditor : public AEffEditor {
+class GUIEditor {
   public:
-    // control; registers itself as effect's editor, which owns it from then on
-    explicit AEffGUIEditor(AudioEffect* effect);
-    ~AEffGUIEditor() override;
+    GUIEditor() = default;
+    virtual ~GUIEditor();
 
-    // any time, also before the window opens
-    bool getRect(ERect** rect) override;
+    GUIEditor(const GUIEditor&) = delete;
+    GUIEditor& operator=(const GUIEditor&) = delete;
+
+    // any time, also before the window opens; the derived editor sets it when it is made
+    const CRect& windowRect() const { return rect; }
     // GUI thread: keeps the parent and raises the update flag; the derived editor
     // builds its frame after this
-    bool open(void* parent) override;
+    virtual bool open(void* parent);
     // GUI thread: closes the frame, which goes with every control once no handler of
     // its runs (a host may close the editor from inside a call the editor makes)
-    void close() override;
+    virtual void close();
     // GUI thread: the window's events, the keys the host passed on, the redraw of
     // whatever changed, then idleWork; an idle asked for from inside a call the pass
     // made does nothing, and the pass under way goes on alone
-    void idle() override;
+    virtual void idle();
     // GUI thread, from idle when the update flag was raised
     virtual void update() {}
     // any thread: asks idle for an update; set last, so that idle sees what was
     // written before it
     virtual void postUpdate() { updateFlag_.store(true, std::memory_order_release); }
-    void setParameter(int32_t, float) override {}
-    bool onKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) override;
-    bool onKeyUp(int32_t character, int32_t virtualKey, int32_t modifiers) override;
+    // control; a parameter changed (host, program switch or the editor itself)
+    virtual void setParameter(int32_t, float) {}
+    // control (the host's GUI thread, which need not be the one that idles); a key the
+    // host passes on, queued for the next idle; true when the editor takes it, which it
+    // does only while a text field takes keys. A release is taken when the key is one the
+    // toolkit uses, as the field acts on presses.
+    bool keyDown(const KeyEvent& key);
+    bool keyUp(const KeyEvent& key);
 
     // control; true: windows are drawn offscreen (tests and tools), not on a display
     void setOffscreen(bool offscreen);
     CFrame* getFrame() const { return frame; }
     bool updateRaised() const { return updateFlag_.load(std::memory_order_relaxed); }
+    // GUI thread; the host's window the editor was opened in, nullptr while closed
+    void* parentWindow() const { return systemWindow; }
+    // GUI thread; the editor's own window inside the parent, 0 while none is open (or
+    // it is offscreen)
+    uintptr_t nativeWindowId() const { return window_ != nullptr ? window_->id() : 0; }
 
   protected:
     // The window a frame opens in (offscreen, or the system's), made once, and the
@@ -53,8 +65,7 @@ class AEffGUIEditor : public AEffEditor {
     // frame held as for a handler of its
     virtual void idleWork() {}
 
-    AudioEffect* effect;
-    ERect rect{};
+    CRect rect;
     CFrame* frame = nullptr;
     void* systemWindow = nullptr;
 
@@ -67,8 +78,5 @@ class AEffGUIEditor : public AEffEditor {
     std::atomic<bool> keysWanted_{false};
     KeyQueue keys_;
 };
-
-// A key as the host's key call gives it; kNone and 0 when it is none the toolkit uses.
-KeyEvent keyFromHost(int32_t character, int32_t virtualKey, int32_t modifiers);
 
 } // namespace tbx
