@@ -1,6 +1,7 @@
 // The editor's bitmaps on Windows: the library's own BITMAP resources, bound to their
-// ids by tamborix.rc. Windows keeps them as packed DIBs (the file less its 14-byte
-// header) in the loaded image, so they are read in place and never freed.
+// ids by the resource script the build writes from editor_bitmaps.h. Windows keeps
+// them as packed DIBs (the file less its 14-byte header) in the loaded image, so they
+// are read in place and never freed.
 #include "platform/gui/resource_data.h"
 #include "platform/module/module_instance.h"
 
