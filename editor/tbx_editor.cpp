@@ -5,11 +5,16 @@
 #include "editor/value_text.h"
 #include "programs/parameter_index.h"
 #include "resources/editor_layout.h"
+#include "resources/editor_resources.h"
 
 #include <new>
 
 namespace tbx {
 namespace {
+
+// The toolkit draws from the library's own bitmaps and font from the moment the library
+// is loaded, before any editor makes its bitmaps.
+[[maybe_unused]] const bool resourcesInstalled = (installEditorResources(), true);
 
 CRect rectOf(const layout::ControlRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
