@@ -12,11 +12,20 @@ namespace {
 
 using namespace tbx;
 
-// A packed DIB of one 32-bit pixel, red 200, green 10, blue 20.
-constexpr std::array<unsigned char, 44> kOnePixel{
-    40, 0, 0, 0, 1, 0, 0, 0, 1,  0,  0,   0, 1, 0, 32, 0, // size, width, height, planes, bits
-    0,  0, 0, 0, 0, 0, 0, 0, 0,  0,  0,   0, 0, 0, 0,  0,
-    0,  0, 0, 0, 0, 0, 0, 0, 20, 10, 200, 0}; // blue, green, red, unused
+// A packed DIB of one 32-bit pixel: the 40-byte info header (width 1, height 1, one
+// plane, 32 bits, no compression), then the pixel as blue 20, green 10, red 200.
+constexpr std::array<unsigned char, 44> kOnePixel = [] {
+    std::array<unsigned char, 44> dib{};
+    dib[0] = 40;
+    dib[4] = 1;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 32;
+    dib[40] = 20;
+    dib[41] = 10;
+    dib[42] = 200;
+    return dib;
+}();
 constexpr std::array<unsigned char, 4> kFontBytes{'t', 'r', 'u', 'e'};
 
 ResourceData standInBitmap(int32_t id) {
