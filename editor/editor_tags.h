@@ -1,5 +1,8 @@
-// The tags of the editor's controls, which tell valueChanged what was worked.
+// The tags of the editor's controls, which tell valueChanged what was worked; the
+// bitmap ids come with them.
 #pragma once
+
+#include "resources/editor_bitmaps.h"
 
 #include <cstdint>
 
@@ -21,22 +24,6 @@ enum : int32_t {
     kTagRootRvs = 106,
     kTagLoad = 107,
     kTagSplash = 108,
-};
-
-// The bitmap resources the editor is drawn from.
-enum : int32_t {
-    kBitmapBackground = 128,
-    kBitmapFaderBody = 129,
-    kBitmapFaderHandle = 130,
-    kBitmapChannelButton = 256,
-    kBitmapField = 257,
-    kBitmapSmallField = 258,
-    kBitmapSmallButton = 259,
-    kBitmapPanBody = 260,
-    kBitmapPanHandle = 261,
-    kBitmapKeyboard = 262,
-    kBitmapLoadButton = 263,
-    kBitmapSplash = 264,
 };
 
 } // namespace tbx

@@ -4,11 +4,21 @@
 #include "editor/strip_values.h"
 #include "editor/value_text.h"
 #include "programs/parameter_index.h"
+#include "resources/editor_layout.h"
+#include "resources/editor_resources.h"
 
 #include <new>
 
 namespace tbx {
-namespace {} // namespace
+namespace {
+
+// The toolkit draws from the library's own bitmaps and font from the moment the library
+// is loaded, before any editor makes its bitmaps.
+[[maybe_unused]] const bool resourcesInstalled = (installEditorResources(), true);
+
+CRect rectOf(const layout::ControlRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+} // namespace
 
 TBXEditor::TBXEditor(EditorHost& host)
     : synth(&host), bmpBackground(new CBitmap(kBitmapBackground)),
@@ -71,14 +81,14 @@ bool TBXEditor::buildControls() {
     frame->setBackground(bmpBackground);
 
     for (int32_t channel = 0; channel < kNumChannels; ++channel) {
-        const int32_t row = channel / 8;
-        const int32_t column = channel % 8;
-        const CRect lamp(40 + 56 * column, 10 + 46 * row, 68 + 56 * column, 30 + 46 * row);
+        const int32_t row = channel / layout::kChannelColumns;
+        const int32_t column = channel % layout::kChannelColumns;
+        const CRect lamp = rectOf(layout::channelLamp(row, column));
         COnOffButton* lampButton = new (std::nothrow)
             ChannelLamp(lamp, this, kTagChannel + channel, bmpChannelButton, *synth, channel);
         if (!add(lampButton, channelButtons[channel])) return false;
 
-        const CRect field(29 + 56 * column, 32 + 46 * row, 79 + 56 * column, 48 + 46 * row);
+        const CRect field = rectOf(layout::channelField(row, column));
         CTextEdit* name =
             new (std::nothrow) CTextEdit(field, this, kTagName + channel, nullptr, bmpField, 0);
         if (!add(name, nameFields[channel])) return false;
@@ -96,12 +106,12 @@ bool TBXEditor::buildControls() {
     channelButtons[selectedChannel]->setValue(1.0f);
 
     CVerticalSlider* fader =
-        new (std::nothrow) CVerticalSlider(CRect(500, 16, 540, 168), this, kTagVolume, 28, 136,
+        new (std::nothrow) CVerticalSlider(rectOf(layout::kFader), this, kTagVolume, 28, 136,
                                            bmpFaderHandle, bmpFaderBody, CPoint{0, 0}, kBottom);
     if (!add(fader, volumeFader)) return false;
     fader->setOffsetHandle(CPoint{1, 12});
 
-    if (!add(new (std::nothrow) CParamDisplay(CRect(500, 170, 540, 186), bmpSmallField, 0),
+    if (!add(new (std::nothrow) CParamDisplay(rectOf(layout::kVolumeDisplay), bmpSmallField, 0),
              volumeDisplay))
         return false;
     volumeDisplay->setFont(kNormalFont);
@@ -109,7 +119,7 @@ bool TBXEditor::buildControls() {
     volumeDisplay->setStringConvert(volumeToText);
 
     CHorizontalSlider* pan =
-        new (std::nothrow) CHorizontalSlider(CRect(548, 146, 598, 168), this, kTagPan, 549, 585,
+        new (std::nothrow) CHorizontalSlider(rectOf(layout::kPanSlider), this, kTagPan, 549, 585,
                                              bmpPanHandle, bmpPanBody, CPoint{0, 0}, kRight);
     if (!add(pan, panSlider)) return false;
     pan->setOffsetHandle(CPoint{2, 0});
@@ -119,9 +129,9 @@ bool TBXEditor::buildControls() {
         CRect size;
         StringConvert convert;
     } displays[] = {
-        {panDisplay, CRect(548, 170, 598, 186), panToText},
-        {fwdRootDisplay, CRect(548, 70, 598, 86), noteToText},
-        {rvsRootDisplay, CRect(548, 108, 598, 124), noteToText},
+        {panDisplay, rectOf(layout::kPanDisplay), panToText},
+        {fwdRootDisplay, rectOf(layout::kRootFwdDisplay), noteToText},
+        {rvsRootDisplay, rectOf(layout::kRootRvsDisplay), noteToText},
     };
     for (const auto& d : displays) {
         if (!add(new (std::nothrow) CParamDisplay(d.size, bmpField, 0), d.display)) return false;
@@ -130,38 +140,37 @@ bool TBXEditor::buildControls() {
         d.display->setStringConvert(d.convert);
     }
 
-    fwdKeyboardArea = CRect(180, 70, 604, 154);
-    if (!add(new (std::nothrow) KeyboardPopup(CRect(548, 70, 598, 86), this, kTagRootFwd,
+    fwdKeyboardArea = rectOf(layout::kFwdKeyboardArea);
+    if (!add(new (std::nothrow) KeyboardPopup(rectOf(layout::kRootFwdDisplay), this, kTagRootFwd,
                                               bmpKeyboard, fwdKeyboardArea, CPoint{0, 0}),
              fwdKeyboard))
         return false;
-    rvsKeyboardArea = CRect(180, 108, 604, 192);
-    if (!add(new (std::nothrow) KeyboardPopup(CRect(548, 108, 598, 124), this, kTagRootRvs,
+    rvsKeyboardArea = rectOf(layout::kRvsKeyboardArea);
+    if (!add(new (std::nothrow) KeyboardPopup(rectOf(layout::kRootRvsDisplay), this, kTagRootRvs,
                                               bmpKeyboard, rvsKeyboardArea, CPoint{0, 0}),
              rvsKeyboard))
         return false;
 
     for (int32_t i = 0; i < 3; ++i) {
-        const CRect button(548, 16 + 18 * i, 568, 30 + 18 * i);
+        const CRect button = rectOf(layout::kMuteButtons[i]);
         if (!add(new (std::nothrow) COnOffButton(button, this, kTagMuteGroup1 + i, bmpSmallButton),
                  muteGroupButtons[i]))
             return false;
     }
-    const CRect outputs[4] = {
-        {500, 214, 520, 228}, {500, 232, 520, 246}, {548, 214, 568, 228}, {548, 232, 568, 246}};
     for (int32_t i = 0; i < 4; ++i)
-        if (!add(new (std::nothrow)
-                     COnOffButton(outputs[i], this, kTagOutputMain + i, bmpSmallButton),
+        if (!add(new (std::nothrow) COnOffButton(rectOf(layout::kOutputButtons[i]), this,
+                                                 kTagOutputMain + i, bmpSmallButton),
                  outputButtons[i]))
             return false;
 
-    if (!add(new (std::nothrow) CKickButton(CRect(500, 258, 524, 282), this, kTagLoad, 24,
+    if (!add(new (std::nothrow) CKickButton(rectOf(layout::kLoadButton), this, kTagLoad, 24,
                                             bmpLoadButton, CPoint{0, 0}),
              loadButton))
         return false;
 
-    return add(new (std::nothrow) CSplashScreen(CRect(542, 255, 598, 279), this, kTagSplash,
-                                                bmpSplash, CRect(152, 27, 478, 273), CPoint{0, 0}),
+    return add(new (std::nothrow)
+                   CSplashScreen(rectOf(layout::kSplashButton), this, kTagSplash, bmpSplash,
+                                 rectOf(layout::kSplashArea), CPoint{0, 0}),
                splash);
 }
 

@@ -1,14 +1,15 @@
 // The editor's bitmaps on Windows: the library's own BITMAP resources, bound to their
-// ids by tamborix.rc. Windows keeps them as packed DIBs (the file less its 14-byte
-// header) in the loaded image, so they are read in place and never freed.
-#include "platform/gui/resource_data.h"
+// ids by the resource script the build writes from editor_bitmaps.h. Windows keeps
+// them as packed DIBs (the file less its 14-byte header) in the loaded image, so they
+// are read in place and never freed.
 #include "platform/module/module_instance.h"
+#include "resources/editor_resources.h"
 
 #include <windows.h>
 
 namespace tbx {
 
-ResourceData bitmapResource(int32_t id) {
+ResourceData editorBitmap(int32_t id) {
     // A resource id is a 16-bit number above 0.
     if (id <= 0 || id > 0xFFFF) return {};
     const auto module = static_cast<HMODULE>(platform::moduleInstance());

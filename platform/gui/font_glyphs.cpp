@@ -1,25 +1,11 @@
 #include "platform/gui/font_glyphs.h"
 
 #include "platform/gui/resource_data.h"
+#include "platform/gui/truetype.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-
-// The rasteriser is compiled into this file only, its functions local to it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wtype-limits"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wcast-qual"
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
 
 namespace tbx {
 namespace {

@@ -10,14 +10,16 @@
 #include "resources/artwork/pan.h"
 #include "resources/artwork/panel.h"
 #include "resources/artwork/splash.h"
+#include "resources/editor_bitmaps.h"
 
 #include <fstream>
 
 namespace tbx::artwork {
 namespace {
 
-Bitmap reduce(int id, const char* file, const Canvas& picture, const QuantiseOptions& options) {
-    return {id, file, quantise(picture.toRgb8(), picture.width(), picture.height(), options)};
+Bitmap reduce(int32_t id, const Canvas& picture, const QuantiseOptions& options) {
+    return {id, std::string(editorBitmapFile(id)),
+            quantise(picture.toRgb8(), picture.width(), picture.height(), options)};
 }
 
 } // namespace
@@ -27,18 +29,18 @@ std::vector<Bitmap> drawBitmaps(const Font& font) {
     // Handles keep their white exactly: the toolkit leaves those pixels out.
     const QuantiseOptions handle{256, {toRgb8(kTransparent)}};
     std::vector<Bitmap> bitmaps;
-    bitmaps.push_back(reduce(128, "background.bmp", drawPanel(font), plain));
-    bitmaps.push_back(reduce(129, "fader_body.bmp", drawFaderTrack(font), plain));
-    bitmaps.push_back(reduce(130, "fader_handle.bmp", drawFaderHandle(), handle));
-    bitmaps.push_back(reduce(256, "channel_button.bmp", drawLampPair(28, 20), plain));
-    bitmaps.push_back(reduce(257, "field.bmp", drawField(50, 16), plain));
-    bitmaps.push_back(reduce(258, "small_field.bmp", drawField(40, 16), plain));
-    bitmaps.push_back(reduce(259, "small_button.bmp", drawLampPair(20, 14), plain));
-    bitmaps.push_back(reduce(260, "pan_body.bmp", drawPanTrack(), plain));
-    bitmaps.push_back(reduce(261, "pan_handle.bmp", drawPanHandle(), handle));
-    bitmaps.push_back(reduce(262, "keyboard.bmp", drawKeyboard(font), plain));
-    bitmaps.push_back(reduce(263, "load_button.bmp", drawLoadButton(), plain));
-    bitmaps.push_back(reduce(264, "splash.bmp", drawSplash(font), plain));
+    bitmaps.push_back(reduce(kBitmapBackground, drawPanel(font), plain));
+    bitmaps.push_back(reduce(kBitmapFaderBody, drawFaderTrack(font), plain));
+    bitmaps.push_back(reduce(kBitmapFaderHandle, drawFaderHandle(), handle));
+    bitmaps.push_back(reduce(kBitmapChannelButton, drawLampPair(28, 20), plain));
+    bitmaps.push_back(reduce(kBitmapField, drawField(50, 16), plain));
+    bitmaps.push_back(reduce(kBitmapSmallField, drawField(40, 16), plain));
+    bitmaps.push_back(reduce(kBitmapSmallButton, drawLampPair(20, 14), plain));
+    bitmaps.push_back(reduce(kBitmapPanBody, drawPanTrack(), plain));
+    bitmaps.push_back(reduce(kBitmapPanHandle, drawPanHandle(), handle));
+    bitmaps.push_back(reduce(kBitmapKeyboard, drawKeyboard(font), plain));
+    bitmaps.push_back(reduce(kBitmapLoadButton, drawLoadButton(), plain));
+    bitmaps.push_back(reduce(kBitmapSplash, drawSplash(font), plain));
     return bitmaps;
 }
 

@@ -1,10 +1,12 @@
 #include "resources/artwork/fader_scale.h"
 
-#include "resources/artwork/layout.h"
+#include "resources/editor_layout.h"
 
 #include <cmath>
 
 namespace tbx::artwork {
+
+using namespace layout;
 
 std::vector<FaderMark> faderMarks() {
     std::vector<FaderMark> marks;

@@ -2,12 +2,14 @@
 
 #include "resources/artwork/handle_cut.h"
 #include "resources/artwork/hardware.h"
-#include "resources/artwork/layout.h"
 #include "resources/artwork/metal.h"
 #include "resources/artwork/shapes.h"
 #include "resources/artwork/style.h"
+#include "resources/editor_layout.h"
 
 namespace tbx::artwork {
+
+using namespace layout;
 namespace {
 
 constexpr int kTrackWidth = 50, kTrackHeight = 22;

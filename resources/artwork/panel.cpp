@@ -1,14 +1,16 @@
 #include "resources/artwork/panel.h"
 
 #include "resources/artwork/hardware.h"
-#include "resources/artwork/layout.h"
 #include "resources/artwork/metal.h"
 #include "resources/artwork/panel_print.h"
 #include "resources/artwork/style.h"
+#include "resources/editor_layout.h"
 
 #include <string>
 
 namespace tbx::artwork {
+
+using namespace layout;
 namespace {
 
 Box boxOf(const ControlRect& r) {

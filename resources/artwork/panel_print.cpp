@@ -2,12 +2,14 @@
 
 #include "resources/artwork/fader_scale.h"
 #include "resources/artwork/hardware.h"
-#include "resources/artwork/layout.h"
 #include "resources/artwork/style.h"
+#include "resources/editor_layout.h"
 
 #include <string>
 
 namespace tbx::artwork {
+
+using namespace layout;
 
 void drawStripLabels(Canvas& canvas, const Font& font) {
     for (const Label& label : kStripLabels)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "resources/artwork/canvas.h"
+#include "resources/editor_layout.h"
 
 #include <memory>
 #include <string>
@@ -32,9 +33,7 @@ struct TextImage {
 };
 
 // Inclusive pixel bounds a text's ink must stay within.
-struct PixelSpan {
-    int x0, y0, x1, y1;
-};
+using PixelSpan = layout::PixelSpan;
 
 class Font {
   public:

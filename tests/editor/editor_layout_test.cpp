@@ -1,6 +1,7 @@
 // The editor's window offscreen: where every control sits, which tag it has, what
 // the name fields say, and that opening and closing again and again keeps the
 // bitmaps and leaves nothing behind.
+#include "resources/editor_layout.h"
 #include "tests/editor/editor_fixture.h"
 
 #include <cstring>
@@ -9,6 +10,8 @@ namespace {
 
 using namespace tbx;
 using tbx::testing::EditorTest;
+
+CRect rectOf(const layout::ControlRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 std::string textOf(CTextEdit* field) {
     char text[256] = {};
@@ -20,59 +23,60 @@ TEST_F(EditorTest, TheWindowTakesItsSizeFromTheBackgroundAndAnswersBeforeOpening
     const CRect& rect = editor->windowRect();
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.left, 0);
-    EXPECT_EQ(rect.bottom, 300);
-    EXPECT_EQ(rect.right, 630);
+    EXPECT_EQ(rect.bottom, layout::kPanelHeight);
+    EXPECT_EQ(rect.right, layout::kPanelWidth);
 }
 
 TEST_F(EditorTest, ChannelLampsAndNameFieldsSitInSixRowsOfEight) {
     ASSERT_TRUE(openAndIdle());
-    const struct {
-        int32_t channel;
-        CRect lamp;
-        CRect field;
-    } cases[] = {
-        {0, {40, 10, 68, 30}, {29, 32, 79, 48}},
-        {7, {432, 10, 460, 30}, {421, 32, 471, 48}},
-        {40, {40, 240, 68, 260}, {29, 262, 79, 278}},
-        {47, {432, 240, 460, 260}, {421, 262, 471, 278}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(editor->channelButtons[c.channel]->getViewSize(), c.lamp) << c.channel;
-        EXPECT_EQ(editor->channelButtons[c.channel]->getTag(), kTagChannel + c.channel);
-        EXPECT_EQ(editor->nameFields[c.channel]->getViewSize(), c.field) << c.channel;
-        EXPECT_EQ(editor->nameFields[c.channel]->getTag(), kTagName + c.channel);
+    ASSERT_EQ(layout::kChannelRows * layout::kChannelColumns, kNumChannels);
+    for (int32_t c = 0; c < kNumChannels; ++c) {
+        const int row = c / layout::kChannelColumns, column = c % layout::kChannelColumns;
+        EXPECT_EQ(editor->channelButtons[c]->getViewSize(),
+                  rectOf(layout::channelLamp(row, column)))
+            << c;
+        EXPECT_EQ(editor->channelButtons[c]->getTag(), kTagChannel + c);
+        EXPECT_EQ(editor->nameFields[c]->getViewSize(), rectOf(layout::channelField(row, column)))
+            << c;
+        EXPECT_EQ(editor->nameFields[c]->getTag(), kTagName + c);
     }
+}
+
+struct PlacedControl {
+    const char* name;
+    CControl* control;
+    layout::ControlRect place;
+    int32_t tag; // -1: a display, which never reports
+};
+
+// Every control of the strip with the place the window's table gives it.
+std::vector<PlacedControl> stripControls(const TBXEditor& e) {
+    return {
+        {"fader", e.volumeFader, layout::kFader, kTagVolume},
+        {"volume", e.volumeDisplay, layout::kVolumeDisplay, -1},
+        {"pan slider", e.panSlider, layout::kPanSlider, kTagPan},
+        {"pan", e.panDisplay, layout::kPanDisplay, -1},
+        {"fwd", e.fwdRootDisplay, layout::kRootFwdDisplay, -1},
+        {"rev", e.rvsRootDisplay, layout::kRootRvsDisplay, -1},
+        {"fwd keys", e.fwdKeyboard, layout::kRootFwdDisplay, kTagRootFwd},
+        {"rev keys", e.rvsKeyboard, layout::kRootRvsDisplay, kTagRootRvs},
+        {"m1", e.muteGroupButtons[0], layout::kMuteButtons[0], kTagMuteGroup1},
+        {"m2", e.muteGroupButtons[1], layout::kMuteButtons[1], kTagMuteGroup2},
+        {"m3", e.muteGroupButtons[2], layout::kMuteButtons[2], kTagMuteGroup3},
+        {"m", e.outputButtons[0], layout::kOutputButtons[0], kTagOutputMain},
+        {"1/2", e.outputButtons[1], layout::kOutputButtons[1], kTagOutput12},
+        {"3/4", e.outputButtons[2], layout::kOutputButtons[2], kTagOutput34},
+        {"5/6", e.outputButtons[3], layout::kOutputButtons[3], kTagOutput56},
+        {"load", e.loadButton, layout::kLoadButton, kTagLoad},
+        {"about", e.splash, layout::kSplashButton, kTagSplash},
+    };
 }
 
 TEST_F(EditorTest, StripControlsHaveTheirPlacesAndTags) {
     ASSERT_TRUE(openAndIdle());
-    const struct {
-        const char* name;
-        CControl* control;
-        CRect size;
-        int32_t tag; // -1: a display, which never reports
-    } cases[] = {
-        {"fader", editor->volumeFader, {500, 16, 540, 168}, kTagVolume},
-        {"volume", editor->volumeDisplay, {500, 170, 540, 186}, -1},
-        {"pan slider", editor->panSlider, {548, 146, 598, 168}, kTagPan},
-        {"pan", editor->panDisplay, {548, 170, 598, 186}, -1},
-        {"fwd", editor->fwdRootDisplay, {548, 70, 598, 86}, -1},
-        {"rev", editor->rvsRootDisplay, {548, 108, 598, 124}, -1},
-        {"fwd keys", editor->fwdKeyboard, {548, 70, 598, 86}, kTagRootFwd},
-        {"rev keys", editor->rvsKeyboard, {548, 108, 598, 124}, kTagRootRvs},
-        {"m1", editor->muteGroupButtons[0], {548, 16, 568, 30}, kTagMuteGroup1},
-        {"m2", editor->muteGroupButtons[1], {548, 34, 568, 48}, kTagMuteGroup2},
-        {"m3", editor->muteGroupButtons[2], {548, 52, 568, 66}, kTagMuteGroup3},
-        {"m", editor->outputButtons[0], {500, 214, 520, 228}, kTagOutputMain},
-        {"1/2", editor->outputButtons[1], {500, 232, 520, 246}, kTagOutput12},
-        {"3/4", editor->outputButtons[2], {548, 214, 568, 228}, kTagOutput34},
-        {"5/6", editor->outputButtons[3], {548, 232, 568, 246}, kTagOutput56},
-        {"load", editor->loadButton, {500, 258, 524, 282}, kTagLoad},
-        {"about", editor->splash, {542, 255, 598, 279}, kTagSplash},
-    };
-    for (const auto& c : cases) {
+    for (const PlacedControl& c : stripControls(*editor)) {
         ASSERT_NE(c.control, nullptr) << c.name;
-        EXPECT_EQ(c.control->getViewSize(), c.size) << c.name;
+        EXPECT_EQ(c.control->getViewSize(), rectOf(c.place)) << c.name;
         if (c.tag >= 0) {
             EXPECT_EQ(c.control->getTag(), c.tag) << c.name;
             EXPECT_EQ(c.control->getListener(), editor) << c.name;
@@ -80,10 +84,37 @@ TEST_F(EditorTest, StripControlsHaveTheirPlacesAndTags) {
             EXPECT_EQ(c.control->getListener(), nullptr) << c.name;
         }
     }
-    EXPECT_EQ(editor->fwdKeyboardArea, CRect(180, 70, 604, 154));
-    EXPECT_EQ(editor->rvsKeyboardArea, CRect(180, 108, 604, 192));
+    EXPECT_EQ(editor->fwdKeyboardArea, rectOf(layout::kFwdKeyboardArea));
+    EXPECT_EQ(editor->rvsKeyboardArea, rectOf(layout::kRvsKeyboardArea));
     // 48 lamps, 48 fields, then the strip's 17 controls.
     EXPECT_EQ(frame()->viewCount(), 96 + 17);
+}
+
+// What the table must hold for the window to work: every control inside the window and
+// none under another, but for a root display and the keyboard a press on it opens.
+TEST_F(EditorTest, EveryControlIsInsideTheWindowAndNoneCoversAnother) {
+    ASSERT_TRUE(openAndIdle());
+    std::vector<std::pair<std::string, CRect>> placed;
+    for (int32_t c = 0; c < kNumChannels; ++c) {
+        placed.emplace_back("lamp " + std::to_string(c), editor->channelButtons[c]->getViewSize());
+        placed.emplace_back("field " + std::to_string(c), editor->nameFields[c]->getViewSize());
+    }
+    for (const PlacedControl& c : stripControls(*editor))
+        if (c.control != editor->fwdKeyboard && c.control != editor->rvsKeyboard)
+            placed.emplace_back(c.name, c.control->getViewSize());
+    const CRect window(0, 0, layout::kPanelWidth, layout::kPanelHeight);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const auto& [name, size] = placed[i];
+        EXPECT_FALSE(size.isEmpty()) << name;
+        EXPECT_EQ(size.intersection(window), size) << name << " leaves the window";
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_TRUE(size.intersection(placed[j].second).isEmpty())
+                << name << " covers " << placed[j].first;
+    }
+    // The popups show inside the window too.
+    for (const CRect& area :
+         {editor->fwdKeyboardArea, editor->rvsKeyboardArea, rectOf(layout::kSplashArea)})
+        EXPECT_EQ(area.intersection(window), area);
 }
 
 TEST_F(EditorTest, APressOnARootDisplayReachesItsKeyboardNeverTheDisplay) {

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, CommittedBitmap, ::testing::ValuesIn(kBitmap
                          });
 
 TEST(ArtworkFiles, ResourceScriptBindsEachIdToItsFile) {
-    std::ifstream in(std::filesystem::path(TBX_BITMAP_DIR).parent_path() / "tamborix.rc");
+    std::ifstream in(TBX_RESOURCE_SCRIPT);
     ASSERT_TRUE(in);
     // Lines of the form: ID BITMAP "bitmaps/FILE"
     std::map<int, std::string> bound;

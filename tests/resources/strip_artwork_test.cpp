@@ -2,53 +2,69 @@
 // their places and never under a control, the fader's scale level with the
 // handle's centre line, handles whose white and only whose white is see-through,
 // lamps dark above and lit below, light fields for black text.
+#include "resources/editor_layout.h"
 #include "tests/resources/bmp_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace tbx::testing;
+namespace layout = tbx::layout;
 
 struct Span {
-    const char* what;
+    std::string what;
     int x0, y0, x1, y1; // inclusive
     bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
-constexpr std::array<Span, 10> kLabels{{
-    {"m1 m2 m3", 574, 14, 588, 62},
-    {"fwd", 550, 89, 570, 101},
-    {"rev", 550, 128, 568, 137},
-    {"volume", 502, 189, 538, 201},
-    {"pan", 550, 192, 567, 203},
-    {"m", 524, 216, 531, 225},
-    {"1/2", 524, 232, 539, 244},
-    {"3/4", 572, 213, 592, 225},
-    {"5/6", 572, 232, 590, 244},
-    {"logo plate", 543, 256, 596, 277},
-}};
+Span spanOf(std::string what, const layout::PixelSpan& s) {
+    return {std::move(what), s.x0, s.y0, s.x1, s.y1};
+}
+// A control covers its rectangle less the right column and the bottom row.
+Span spanOf(std::string what, const layout::ControlRect& r) {
+    return {std::move(what), r.left, r.top, r.right - 1, r.bottom - 1};
+}
 
-// The strip's controls, right and bottom exclusive as their bitmaps cover them.
-constexpr std::array<Span, 15> kControls{{
-    {"fader", 500, 16, 539, 167},
-    {"volume display", 500, 170, 539, 185},
-    {"pan slider", 548, 146, 597, 167},
-    {"pan display", 548, 170, 597, 185},
-    {"forward root", 548, 70, 597, 85},
-    {"reverse root", 548, 108, 597, 123},
-    {"mute 1", 548, 16, 567, 29},
-    {"mute 2", 548, 34, 567, 47},
-    {"mute 3", 548, 52, 567, 65},
-    {"output m", 500, 214, 519, 227},
-    {"output 1/2", 500, 232, 519, 245},
-    {"output 3/4", 548, 214, 567, 227},
-    {"output 5/6", 548, 232, 567, 245},
-    {"load", 500, 258, 523, 281},
-    {"divider", 487, 4, 487, 295},
-}};
+// The printed places: the strip's labels and the logo plate.
+std::vector<Span> labelPlaces() {
+    std::vector<Span> places;
+    for (const layout::Label& label : layout::kStripLabels)
+        places.push_back(spanOf(label.text, label.span));
+    places.push_back(spanOf("logo plate", layout::kLogoPlate));
+    return places;
+}
+
+// Every control of the window, and the divider, where no print may go.
+std::vector<Span> controlPlaces() {
+    std::vector<Span> places{
+        spanOf("fader", layout::kFader),
+        spanOf("volume display", layout::kVolumeDisplay),
+        spanOf("pan slider", layout::kPanSlider),
+        spanOf("pan display", layout::kPanDisplay),
+        spanOf("forward root", layout::kRootFwdDisplay),
+        spanOf("reverse root", layout::kRootRvsDisplay),
+        spanOf("load", layout::kLoadButton),
+        {"divider", layout::kDividerX, layout::kDividerTop, layout::kDividerX,
+         layout::kDividerBottom},
+    };
+    for (size_t i = 0; i < layout::kMuteButtons.size(); ++i)
+        places.push_back(spanOf("mute " + std::to_string(i + 1), layout::kMuteButtons[i]));
+    for (size_t i = 0; i < layout::kOutputButtons.size(); ++i)
+        places.push_back(spanOf("output " + std::to_string(i), layout::kOutputButtons[i]));
+    for (int row = 0; row < layout::kChannelRows; ++row)
+        for (int column = 0; column < layout::kChannelColumns; ++column) {
+            const std::string at = std::to_string(row) + "," + std::to_string(column);
+            places.push_back(spanOf("lamp " + at, layout::channelLamp(row, column)));
+            places.push_back(spanOf("field " + at, layout::channelField(row, column)));
+        }
+    return places;
+}
 
 class StripArtwork : public ::testing::Test {
   protected:
@@ -61,26 +77,37 @@ class StripArtwork : public ::testing::Test {
 
 TEST_F(StripArtwork, RedLabelsOnlyAtTheirPlacesAndNeverUnderAControl) {
     const BmpPicture panel = load("background.bmp");
-    ASSERT_EQ(panel.width, 630);
-    std::array<int, kLabels.size()> red{};
+    ASSERT_EQ(panel.width, layout::kPanelWidth);
+    ASSERT_EQ(panel.height, layout::kPanelHeight);
+    const std::vector<Span> labels = labelPlaces(), controls = controlPlaces();
+    std::vector<int> red(labels.size());
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x) {
             if (!panel.at(x, y).isRed()) continue;
-            for (const Span& c : kControls)
+            for (const Span& c : controls)
                 EXPECT_FALSE(c.contains(x, y)) << "red under " << c.what << " at " << x << "," << y;
             bool placed = false;
-            for (size_t i = 0; i < kLabels.size(); ++i)
-                if (kLabels[i].contains(x, y)) ++red[i], placed = true;
+            for (size_t i = 0; i < labels.size(); ++i)
+                if (labels[i].contains(x, y)) ++red[i], placed = true;
             EXPECT_TRUE(placed) << "red outside the label places at " << x << "," << y;
         }
-    for (size_t i = 0; i < kLabels.size(); ++i)
-        EXPECT_GE(red[i], 8) << kLabels[i].what << " is not printed";
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_GE(red[i], 8) << labels[i].what << " is not printed";
+}
+
+// The logo plate is what opens the about box: the press area stands over all of it.
+TEST_F(StripArtwork, TheAboutBoxOpensFromAllOfTheLogoPlate) {
+    const Span press = spanOf("about", layout::kSplashButton);
+    const layout::PixelSpan& plate = layout::kLogoPlate;
+    EXPECT_TRUE(press.contains(plate.x0, plate.y0));
+    EXPECT_TRUE(press.contains(plate.x1, plate.y1));
 }
 
 TEST_F(StripArtwork, DividerRunsDownThePanel) {
     const BmpPicture panel = load("background.bmp");
-    for (int y = 4; y <= 295; ++y)
-        ASSERT_LT(panel.at(487, y).luma() + 12, panel.at(484, y).luma()) << "row " << y;
+    const int x = layout::kDividerX;
+    for (int y = layout::kDividerTop; y <= layout::kDividerBottom; ++y)
+        ASSERT_LT(panel.at(x, y).luma() + 12, panel.at(x - 3, y).luma()) << "row " << y;
 }
 
 // The handle's centre line for gain g lies at track row 135 - 108 * g^(1/3): the rows
@@ -96,7 +123,8 @@ TEST_F(StripArtwork, FaderMarksShowBesideTheHandleAtItsCentreLine) {
         EXPECT_GT(track.at(39, row).luma(), track.at(39, row - 2).luma() + 40);
         EXPECT_GT(track.at(39, row).luma(), track.at(39, row + 2).luma() + 40);
         // The panel's tick left of the fader, in window rows.
-        EXPECT_GT(panel.at(497, 16 + row).luma(), panel.at(497, 16 + row - 2).luma() + 40);
+        const int x = layout::kFader.left - 3, y = layout::kFader.top + row;
+        EXPECT_GT(panel.at(x, y).luma(), panel.at(x, y - 2).luma() + 40);
     }
 }
 

@@ -20,7 +20,7 @@ struct Resource {
     const char* file;
 };
 
-// As resources/tamborix.rc binds them.
+// As the resource script binds them.
 const Resource kResources[] = {
     {128, "background.bmp"},     {129, "fader_body.bmp"},  {130, "fader_handle.bmp"},
     {256, "channel_button.bmp"}, {257, "field.bmp"},       {258, "small_field.bmp"},

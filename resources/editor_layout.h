@@ -1,22 +1,26 @@
-// Where the editor puts its controls over the background, and where the panel's
-// printed labels go: the artwork is drawn around these places.
+// The editor's window, once: where each control stands over the background and the
+// panel's printed places around them. The editor builds its controls on these
+// rectangles and the artwork draws the panel around the same ones.
 #pragma once
-
-#include "resources/artwork/text.h"
 
 #include <array>
 
-namespace tbx::artwork {
-
-constexpr int kPanelWidth = 630;
-constexpr int kPanelHeight = 300;
-constexpr int kDividerX = 487;
-constexpr int kDividerTop = 4, kDividerBottom = 295; // inclusive
+namespace tbx::layout {
 
 // A control's rectangle: right and bottom exclusive, as its bitmap covers it.
 struct ControlRect {
     int left, top, right, bottom;
 };
+
+// Pixels a print must stay within, every edge inclusive.
+struct PixelSpan {
+    int x0, y0, x1, y1;
+};
+
+constexpr int kPanelWidth = 630;
+constexpr int kPanelHeight = 300;
+constexpr int kDividerX = 487;
+constexpr int kDividerTop = 4, kDividerBottom = 295; // inclusive
 
 constexpr int kChannelRows = 6, kChannelColumns = 8;
 constexpr ControlRect channelLamp(int row, int column) {
@@ -30,14 +34,24 @@ constexpr ControlRect kFader{500, 16, 540, 168};
 constexpr ControlRect kVolumeDisplay{500, 170, 540, 186};
 constexpr ControlRect kPanSlider{548, 146, 598, 168};
 constexpr ControlRect kPanDisplay{548, 170, 598, 186};
+// A press on a root display opens its keyboard, which stands on the same place.
 constexpr ControlRect kRootFwdDisplay{548, 70, 598, 86};
 constexpr ControlRect kRootRvsDisplay{548, 108, 598, 124};
 constexpr std::array<ControlRect, 3> kMuteButtons{
     {{548, 16, 568, 30}, {548, 34, 568, 48}, {548, 52, 568, 66}}};
+// Main, 1/2, 3/4, 5/6.
 constexpr std::array<ControlRect, 4> kOutputButtons{
     {{500, 214, 520, 228}, {500, 232, 520, 246}, {548, 214, 568, 228}, {548, 232, 568, 246}}};
 constexpr ControlRect kLoadButton{500, 258, 524, 282};
+// The about box opens from a press on the logo plate.
+constexpr ControlRect kSplashButton{542, 255, 598, 279};
 constexpr PixelSpan kLogoPlate{543, 256, 596, 277};
+
+// Where the popups show over the window: the keyboards below their displays, the
+// about box over the channels.
+constexpr ControlRect kFwdKeyboardArea{180, 70, 604, 154};
+constexpr ControlRect kRvsKeyboardArea{180, 108, 604, 192};
+constexpr ControlRect kSplashArea{152, 27, 478, 273};
 
 struct Label {
     const char* text;
@@ -68,4 +82,4 @@ constexpr int kFaderBottomRow = 135, kFaderTravel = 108;
 // The pan handle's centre line over the track at the middle position.
 constexpr int kPanCentreColumn = 25;
 
-} // namespace tbx::artwork
+} // namespace tbx::layout
