@@ -15,19 +15,18 @@ void DrumInstrument::startAuditions() {
         engine.voices.playChannel(channel, kAuditionVelocity);
 }
 
-void DrumInstrument::beginEvents() {
-    const AudioCallScope call(engine.audioEpoch);
+EventBlock::EventBlock(DrumInstrument& instrument)
+    : call_(instrument.engine.audioEpoch), voices_(instrument.engine.voices) {
+    instrument.startEvents();
+}
+
+EventBlock DrumInstrument::beginEvents() { return EventBlock(*this); }
+
+void DrumInstrument::startEvents() {
     // Before the list: a channel heard from the block's first frame comes before its notes,
     // which cut it off by their mute groups as later notes do.
     startAuditions();
     engine.voices.beginEvents();
-}
-
-// Its own call of the epoch: a voice it starts is read again only by a later render call,
-// which checks the slot's generation as it does for voices of any earlier call.
-void DrumInstrument::midiMessage(int32_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
-    const AudioCallScope call(engine.audioEpoch);
-    engine.voices.midiMessage(frame, status, data1, data2);
 }
 
 void DrumInstrument::renderReplacing(float** outputs, int32_t frames) {

@@ -6,6 +6,7 @@
 #include "editor/editor_host.h"
 #include "engine/audition_queue.h"
 #include "instrument/drum_engine.h"
+#include "instrument/event_block.h"
 #include "instrument/instrument_host.h"
 #include "instrument/sound_preparer_choice.h"
 #include "programs/parameter_listener.h"
@@ -45,10 +46,9 @@ class DrumInstrument : public EditorHost, private ParameterListener {
 
     // The audio calls. Each is counted by the audio epoch and never allocates, locks or
     // waits; channels the editor asked to hear start first, before the call's own work.
-    // audio: the messages of a new event list follow
-    void beginEvents();
-    // audio: one MIDI message of the list, for frame `frame` of the next block
-    void midiMessage(int32_t frame, uint8_t status, uint8_t data1, uint8_t data2);
+    // audio: a new event list, whose MIDI messages go through the block it answers; one
+    // audio call until the block goes
+    [[nodiscard]] EventBlock beginEvents();
     // audio: the next block into the eight outputs, over what they hold or added to it
     void renderReplacing(float** outputs, int32_t frames);
     void renderAdding(float** outputs, int32_t frames);
@@ -74,6 +74,9 @@ class DrumInstrument : public EditorHost, private ParameterListener {
     void auditionChannel(int32_t channel) override;
     // audio
     void startAuditions();
+    // audio, inside the event block's call
+    void startEvents();
+    friend class EventBlock;
 
     InstrumentHost& host_;
     std::atomic<float> sampleRate_{44100.0f};

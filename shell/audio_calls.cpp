@@ -4,7 +4,7 @@
 namespace tbx {
 
 int32_t TamborixSynth::processEvents(VstEvents* events) {
-    instrument.beginEvents();
+    EventBlock block = instrument.beginEvents();
     if (events == nullptr) return 1;
     // The host declares as many pointers as it sends, more than the record's two.
     VstEvent* const* list = events->events;
@@ -12,9 +12,9 @@ int32_t TamborixSynth::processEvents(VstEvents* events) {
         const VstEvent* event = list[i];
         if (event == nullptr || event->type != kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        instrument.midiMessage(midi->deltaFrames, static_cast<uint8_t>(midi->midiData[0]),
-                               static_cast<uint8_t>(midi->midiData[1]),
-                               static_cast<uint8_t>(midi->midiData[2]));
+        block.midiMessage(midi->deltaFrames, static_cast<uint8_t>(midi->midiData[0]),
+                          static_cast<uint8_t>(midi->midiData[1]),
+                          static_cast<uint8_t>(midi->midiData[2]));
     }
     return 1;
 }

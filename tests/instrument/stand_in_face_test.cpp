@@ -28,9 +28,9 @@ class StandInFace : public tbx::InstrumentHost {
     }
     void applyProgram() { instrument->selectProgram(0); }
     void send(const std::vector<GrooveNote>& notes) {
-        instrument->beginEvents();
+        tbx::EventBlock block = instrument->beginEvents();
         for (const GrooveNote& n : notes)
-            instrument->midiMessage(n.frame, n.status, n.key, n.velocity);
+            block.midiMessage(n.frame, n.status, n.key, n.velocity);
     }
     void render(float** outputs, int32_t frames) { instrument->renderReplacing(outputs, frames); }
 
