@@ -1,5 +1,5 @@
-// What the editor needs of the instrument behind it. The shell implements it, so the
-// editor knows nothing of the plug-in object.
+// What the editor needs of the instrument behind it. The instrument implements it, so the
+// editor knows nothing of any plug-in object.
 #pragma once
 
 #include "programs/load_job.h"

@@ -1,5 +1,6 @@
 // How the layers above hear of the values the channels take: every parameter call and
-// every program switch tells each value it gives a channel. The shell connects the editor.
+// every program switch tells each value it gives a channel. The instrument passes them on
+// to its face's editor.
 #pragma once
 
 #include <cstdint>

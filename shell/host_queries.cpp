@@ -64,7 +64,7 @@ bool TamborixSynth::getParameterProperties(int32_t index, VstParameterProperties
     return true;
 }
 
-void TamborixSynth::suspend() { voices.clearVoices(); }
+void TamborixSynth::suspend() { instrument.engine.voices.clearVoices(); }
 
 void TamborixSynth::resume() { wantEvents(1); }
 

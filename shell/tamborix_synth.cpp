@@ -1,11 +1,8 @@
 #include "shell/tamborix_synth.h"
 
 #include "editor/tbx_editor.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/vst/aeff_gui_editor.h"
 #include "programs/plugin_identity.h"
-#include "samples/sample_dictionary.h"
-#include "samples/sample_registry.h"
 
 #include <atomic>
 
@@ -20,13 +17,9 @@ bool constructionHasFailed() { return constructionFailed.load(std::memory_order_
 
 void markConstructionFailed() { constructionFailed.store(true, std::memory_order_relaxed); }
 
-// The bank, slots, voices and the objects over them are built by their member
-// initialisers in declaration order; the renderer chooses its kernels there.
 TamborixSynth::TamborixSynth(audioMasterCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams) {
-    for (SampleSlot& slot : slots)
-        slot.audioEpoch = &audioEpoch;
-    if (!programs.allocated()) {
+    if (!instrument.complete()) {
         // Without a bank nothing can be applied; main drops the instance.
         markConstructionFailed();
         return;
@@ -44,7 +37,7 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
         // The base owns the editor once it is registered.
         AEffGUIEditor<TBXEditor>* window = nullptr;
         try {
-            window = new AEffGUIEditor<TBXEditor>(static_cast<EditorHost&>(*this));
+            window = new AEffGUIEditor<TBXEditor>(static_cast<EditorHost&>(instrument));
         } catch (...) {
             window = nullptr;
         }
@@ -54,111 +47,26 @@ TamborixSynth::TamborixSynth(audioMasterCallback host)
         }
         setEditor(window);
     }
-
-    // A failure has shown its message; the instance still plays, it only cannot keep paths.
-    ensureRegistryKey();
-
-    suspend();
+    instrument.finishOpening();
 }
 
-TamborixSynth::~TamborixSynth() {
-    // The bank goes first; members then destroy the voices, then the slots (each
-    // freeing its sample), and the base deletes the editor last.
-    programs.release();
+void TamborixSynth::parameterAutomated(int32_t index, float value) {
+    callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
-
-void TamborixSynth::parameterChanged(int32_t index, float value) {
-    if (editor != nullptr) editor->setParameter(index, value);
-}
-
-int32_t TamborixSynth::slotLabelId(int32_t channel) {
-    if (channel < 0 || channel >= kNumChannels) return -1;
-    return slots[channel].labelId.load(std::memory_order_relaxed);
-}
-
-DictionaryText TamborixSynth::lookupLabel(int32_t labelId, StoreWait& wait) {
-    DictionaryText found = findEntry(EntryKind::kSampleLabel, labelId, wait.until);
-    if (found.failure == DictionaryFailure::kLockedOut) {
-        ++wait.lockedOut;
-        return found;
-    }
-    showLookupFailure(EntryKind::kSampleLabel, found.failure);
-    return found;
-}
-
-void TamborixSynth::showLabelsLockedOut(int32_t unreadLabels) {
-    tbx::showLabelsLockedOut(unreadLabels);
-}
-
-int32_t TamborixSynth::storeLabel(const std::string& text) { return storeSampleLabel(text); }
 
 bool TamborixSynth::beginEdit(int32_t index) { return AudioEffectX::beginEdit(index); }
 
 bool TamborixSynth::endEdit(int32_t index) { return AudioEffectX::endEdit(index); }
 
-void TamborixSynth::silenceVoices() { voices.clearVoices(); }
-
-std::vector<std::string> TamborixSynth::soundFileExtensions() {
-    if (preparer == nullptr) return {};
-    return preparer->soundExtensions();
+void TamborixSynth::parameterChanged(int32_t index, float value) {
+    if (editor != nullptr) editor->setParameter(index, value);
 }
 
-bool TamborixSynth::startLoad(const LoadRequest& request) {
-    LoadRequest job = request;
-    job.rate = static_cast<int32_t>(sampleRate);
-    return loader.startJob(job);
-}
+void TamborixSynth::wantMidi(bool wanted) { wantEvents(wanted ? 1 : 0); }
 
-void TamborixSynth::takeLoadNews(LoadNews* news) { loader.takeJobNews(news); }
-
-void TamborixSynth::stopLoad() { loader.stopJob(); }
-
-void TamborixSynth::setParameterAutomated(int32_t index, float value) {
-    AudioEffectX::setParameterAutomated(index, value);
-}
-
-void TamborixSynth::setProgram(int32_t program) {
-    programs.select(program);
-    // No MIDI comes while the channels change.
-    wantEvents(0);
-    programSwitch.applyCurrent();
-    wantEvents(1);
-}
-
-int32_t TamborixSynth::getProgram() { return programs.currentIndex(); }
-
-void TamborixSynth::setProgramName(char* name) { programs.setCurrentName(name); }
-
-void TamborixSynth::getProgramName(char* name) { programs.copyCurrentName(name); }
-
-bool TamborixSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
-    return programs.copyName(index, text);
-}
-
-bool TamborixSynth::copyProgram(int32_t destination) { return programs.copyCurrentTo(destination); }
-
-void TamborixSynth::setParameter(int32_t index, float value) {
-    parameters.setParameter(index, value);
-}
-
-float TamborixSynth::getParameter(int32_t index) { return parameters.getParameter(index); }
-
-void TamborixSynth::getParameterName(int32_t index, char* text) {
-    ParameterModel::getParameterName(index, text);
-}
-
-void TamborixSynth::getParameterLabel(int32_t index, char* label) {
-    ParameterModel::getParameterLabel(index, label);
-}
-
-void TamborixSynth::getParameterDisplay(int32_t index, char* text) {
-    parameters.getParameterDisplay(index, text);
-}
-
-void TamborixSynth::auditionChannel(int32_t channel) {
-    if (channel < 0 || channel >= kNumChannels) return;
-    // Full: the audio thread has not run since the last clicks, and this one is dropped.
-    auditions_.push(channel);
+void TamborixSynth::setSampleRate(float rate) {
+    AudioEffectX::setSampleRate(rate);
+    instrument.setSampleRate(rate);
 }
 
 } // namespace tbx

@@ -1,31 +1,19 @@
-// The instrument as the host sees it: 48 channels, 64 voices, 32 programs, eight outputs.
-// Each host call is handed to the object below that does the work.
+// The instrument as a VST 2 host sees it: each host call is handed to the instrument it
+// holds, and the instrument's few questions of the host are answered here.
 #pragma once
 
-#include "editor/editor_host.h"
-#include "engine/audition_queue.h"
-#include "engine/capacities.h"
-#include "engine/renderer.h"
-#include "engine/voice_pool.h"
+#include "instrument/drum_instrument.h"
+#include "instrument/instrument_host.h"
 #include "platform/vst/audio_effect_x.h"
-#include "programs/parameter_listener.h"
-#include "programs/parameter_model.h"
-#include "programs/program_bank.h"
-#include "programs/program_switch.h"
-#include "programs/sample_loader.h"
-#include "programs/sound_preparer.h"
-#include "samples/audio_epoch.h"
-#include "samples/sample_slot.h"
-#include "shell/sound_preparer_choice.h"
 
 namespace tbx {
 
-class TamborixSynth : public AudioEffectX, private ParameterListener, private EditorHost {
+class TamborixSynth : public AudioEffectX, private InstrumentHost {
   public:
     // control; sets constructionFailed when the instance cannot be completed
     explicit TamborixSynth(audioMasterCallback host);
-    // control, effClose: bank, voices, slots, then the base with the editor
-    ~TamborixSynth() override;
+    // control, effClose: the instrument, then the base with the editor
+    ~TamborixSynth() override = default;
 
     // Identity and capabilities; control.
     bool getEffectName(char* name) override;
@@ -37,29 +25,40 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     void suspend() override;
     // control: asks the host for MIDI
     void resume() override;
+    // control: kept for the editor's loads too
+    void setSampleRate(float rate) override;
 
     // Program bank; control.
-    void setProgram(int32_t program) override;
-    int32_t getProgram() override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-    bool copyProgram(int32_t destination) override;
+    void setProgram(int32_t program) override { instrument.selectProgram(program); }
+    int32_t getProgram() override { return instrument.programs.currentIndex(); }
+    void setProgramName(char* name) override { instrument.programs.setCurrentName(name); }
+    void getProgramName(char* name) override { instrument.programs.copyCurrentName(name); }
+    bool getProgramNameIndexed(int32_t, int32_t index, char* text) override {
+        return instrument.programs.copyName(index, text);
+    }
+    bool copyProgram(int32_t destination) override {
+        return instrument.programs.copyCurrentTo(destination);
+    }
 
-    // Parameter model; any host thread, and the editor.
-    void setParameter(int32_t index, float value) override;
-    float getParameter(int32_t index) override;
-    // GUI thread (the editor): the value set, then the host told
-    void setParameterAutomated(int32_t index, float value) override;
-    void getParameterName(int32_t index, char* text) override;
-    void getParameterLabel(int32_t index, char* label) override;
-    void getParameterDisplay(int32_t index, char* text) override;
+    // Parameter model; any host thread.
+    void setParameter(int32_t index, float value) override {
+        instrument.parameters.setParameter(index, value);
+    }
+    float getParameter(int32_t index) override { return instrument.getParameter(index); }
+    void getParameterName(int32_t index, char* text) override {
+        ParameterModel::getParameterName(index, text);
+    }
+    void getParameterLabel(int32_t index, char* label) override {
+        ParameterModel::getParameterLabel(index, label);
+    }
+    void getParameterDisplay(int32_t index, char* text) override {
+        instrument.parameters.getParameterDisplay(index, text);
+    }
     // control: labels, the whole-number range of each whole-number group with a step of 1,
     // and channel N's eight parameters in category N, "Channel N"; every field but the
     // reserved tail is written
     bool getParameterProperties(int32_t index, VstParameterProperties* properties) override;
 
-    // Voice pool and renderer.
     // audio; a missing list, or missing events in it, are passed over
     int32_t processEvents(VstEvents* events) override;
     // audio: adds into the eight outputs
@@ -68,44 +67,15 @@ class TamborixSynth : public AudioEffectX, private ParameterListener, private Ed
     void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
 
   private:
-    // Passes a value on to the editor, when there is one.
-    void parameterChanged(int32_t index, float value) override;
-    // What the editor reads and does on the GUI thread.
-    int32_t slotLabelId(int32_t channel) override;
-    DictionaryText lookupLabel(int32_t labelId, StoreWait& wait) override;
-    void showLabelsLockedOut(int32_t unreadLabels) override;
-    int32_t storeLabel(const std::string& text) override;
+    // What the instrument asks of the host, and tells the editor.
+    void parameterAutomated(int32_t index, float value) override;
     bool beginEdit(int32_t index) override;
     bool endEdit(int32_t index) override;
-    void silenceVoices() override;
-    // The editor's loads, run by the loader.
-    std::vector<std::string> soundFileExtensions() override;
-    bool startLoad(const LoadRequest& request) override;
-    void takeLoadNews(LoadNews* news) override;
-    void stopLoad() override;
+    void parameterChanged(int32_t index, float value) override;
+    void wantMidi(bool wanted) override;
 
   public:
-    ProgramBank programs;
-    // Counts the audio calls, so that a slot frees its data only once no call reads it.
-    // Declared before the slots, which refer to it until they are destroyed.
-    AudioEpoch audioEpoch;
-    SampleSlot slots[kNumChannels];
-    VoicePool voices{slots};
-    Renderer renderer{voices};
-    // What the loader converts chosen files with; it goes after the loader's thread.
-    std::unique_ptr<SoundPreparer> preparer = systemSoundPreparer();
-    // Ends its thread, closing a box it shows, before the voices and slots go.
-    SampleLoader loader{slots, preparer.get()};
-    ParameterModel parameters{programs, slots, loader, *this};
-    ProgramSwitch programSwitch{programs, slots, voices, loader, *this};
-
-  private:
-    // GUI thread: the channel joins the queue the audio calls drain
-    void auditionChannel(int32_t channel) override;
-    // audio: the channels the editor asked to hear start, before the call's own work
-    void startAuditions();
-
-    AuditionQueue auditions_;
+    DrumInstrument instrument{*this};
 };
 
 // Set for good once an instance could not be completed; every later main returns null.

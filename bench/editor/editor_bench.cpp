@@ -88,7 +88,7 @@ void loadKit(tbx::TamborixSynth& synth, const std::filesystem::path& folder) {
             synth.setParameter(tbx::paramIndex(tbx::kParamSampleId, c), static_cast<float>(id));
         }
     }
-    synth.loader.settle();
+    synth.instrument.loader.settle();
 }
 
 // A program switch of the kit, with the window closed and open: what the editor adds

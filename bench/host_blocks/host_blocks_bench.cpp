@@ -58,7 +58,7 @@ void HostBlocks(benchmark::State& state, HostRig* rig, int32_t voices, int32_t f
     state.counters["ns_per_voice_frame"] = ours;
     state.counters["at_512_ns_per_voice_frame"] = reference;
     state.counters["ratio_to_512"] = ours / reference;
-    state.SetLabel(rig->synth().renderer.kernels().name);
+    state.SetLabel(rig->synth().instrument.engine.renderer.kernels().name);
 }
 
 // processEvents with one note-on that no channel plays: the search through the 48 channels
@@ -71,7 +71,8 @@ void NoteOnSearch(benchmark::State& state, HostRig* rig, bool withNote) {
     tbx::TamborixSynth& synth = rig->synth();
     for (auto _ : state)
         synth.processEvents(list.get());
-    if (synth.voices[0].active.load()) state.SkipWithError("the note started a voice");
+    if (synth.instrument.engine.voices[0].active.load())
+        state.SkipWithError("the note started a voice");
 }
 
 // 20,000 audio calls, each an event list with a note for every channel (so a pool that a
@@ -127,7 +128,7 @@ void AudioCallWhileSwitching(benchmark::State& state, HostRig* rig, int32_t fram
                 100.0 * static_cast<double>(switchingNanoseconds.load()) / elapsed;
         }
     }
-    synth.loader.settle();
+    synth.instrument.loader.settle();
 }
 
 } // namespace

@@ -50,9 +50,9 @@ std::unique_ptr<HostRig> HostRig::make(const std::string& folder) {
         const int32_t id = storeSamplePath(path);
         rig->synth_->setParameter(paramIndex(kParamSampleId, c), static_cast<float>(id));
     }
-    rig->synth_->loader.settle();
+    rig->synth_->instrument.loader.settle();
     for (int32_t c = 0; c < kNumChannels; ++c) {
-        const SampleSlot& slot = rig->synth_->slots[c];
+        const SampleSlot& slot = rig->synth_->instrument.engine.slots[c];
         if (!slot.loaded.load() || slot.channelCount != 2 ||
             slot.sampleCount != 2 * kStreamedFrames || slot.rootFwd.load() != noteOfChannel(c)) {
             std::fprintf(stderr, "channel %d did not load as the benchmark needs\n", c + 1);
@@ -66,7 +66,7 @@ std::unique_ptr<HostRig> HostRig::make(const std::string& folder) {
 }
 
 void HostRig::startVoices(int32_t voices) {
-    synth_->voices.clearVoices();
+    synth_->instrument.engine.voices.clearVoices();
     voices_ = voices;
     constexpr int32_t kBlock = 512;
     int32_t next = 0;
@@ -88,7 +88,7 @@ void HostRig::startVoices(int32_t voices) {
 void HostRig::restartEnded() {
     std::vector<std::optional<VstMidiEvent>> notes;
     for (int32_t i = 0; i < voices_; ++i)
-        if (!synth_->voices[i].active.load(std::memory_order_relaxed))
+        if (!synth_->instrument.engine.voices[i].active.load(std::memory_order_relaxed))
             notes.emplace_back(
                 host::midiEvent(0, 0x90, static_cast<uint8_t>(noteOfChannel(channelOf_[i])), 100));
     sendNotes(*synth_, notes);
@@ -98,7 +98,7 @@ HostRig::Span HostRig::renderSpan(int32_t blockFrames, int32_t spanFrames) {
     restartEnded();
     int32_t before[kNumVoices];
     for (int32_t i = 0; i < voices_; ++i)
-        before[i] = synth_->voices[i].position;
+        before[i] = synth_->instrument.engine.voices[i].position;
 
     const auto start = std::chrono::steady_clock::now();
     for (int32_t done = 0; done < spanFrames; done += blockFrames)
@@ -108,7 +108,7 @@ HostRig::Span HostRig::renderSpan(int32_t blockFrames, int32_t spanFrames) {
     Span span;
     span.seconds = std::chrono::duration<double>(end - start).count();
     for (int32_t i = 0; i < voices_; ++i)
-        span.voiceFrames += std::abs(synth_->voices[i].position - before[i]) / 2;
+        span.voiceFrames += std::abs(synth_->instrument.engine.voices[i].position - before[i]) / 2;
     return span;
 }
 

@@ -84,7 +84,7 @@ KitChoiceSession::~KitChoiceSession() {
 
 bool KitChoiceSession::everyChannelSounds(const PlannedKit& plan, const uint32_t* generations) {
     for (const PlannedKitChannel& channel : plan.channels) {
-        const SampleSlot& slot = synth_->slots[channel.channel];
+        const SampleSlot& slot = synth_->instrument.engine.slots[channel.channel];
         // The generation moves when the old data is retired, before the new is read.
         if (slot.generation.load(std::memory_order_relaxed) == generations[channel.channel] ||
             !slot.loaded.load(std::memory_order_acquire) ||
@@ -103,7 +103,8 @@ KitChoiceSession::Load KitChoiceSession::choose(const std::string& kit, const Pl
 
     uint32_t generations[kNumChannels];
     for (int32_t c = 0; c < kNumChannels; ++c)
-        generations[c] = synth_->slots[c].generation.load(std::memory_order_relaxed);
+        generations[c] =
+            synth_->instrument.engine.slots[c].generation.load(std::memory_order_relaxed);
 
     PacedAudioThread audio(*synth_, kitNotes(plan), kAudioRoom);
     const double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -138,7 +139,7 @@ KitChoiceSession::Load KitChoiceSession::choose(const std::string& kit, const Pl
     load.loaderCpuSeconds =
         cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - guiCpu - load.audio.cpuSeconds;
     // Untimed: the load's last news and the end of its gesture.
-    synth_->loader.settle();
+    synth_->instrument.loader.settle();
     editor_->idle();
     editor_->idle();
     return load;

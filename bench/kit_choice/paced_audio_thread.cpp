@@ -64,7 +64,8 @@ void PacedAudioThread::run() {
                 std::chrono::duration<double, std::micro>(end - start).count());
         int32_t sounding = 0;
         for (int32_t v = 0; v < kNumVoices; ++v)
-            sounding += synth_.voices[v].active.load(std::memory_order_relaxed) ? 1 : 0;
+            sounding +=
+                synth_.instrument.engine.voices[v].active.load(std::memory_order_relaxed) ? 1 : 0;
         figures_.voiceSum += sounding;
         ++figures_.calls;
         // As a sound card: the next call a block's time after this one was due, at once when

@@ -81,9 +81,9 @@ void SwitchProgram(benchmark::State& state, tbx::TamborixSynth* synth,
                    const std::vector<std::string>& paths) {
     for (auto _ : state) {
         synth->setProgram(0);
-        benchmark::DoNotOptimize(synth->slots[kChannels - 1].sampleData);
+        benchmark::DoNotOptimize(synth->instrument.engine.slots[kChannels - 1].sampleData);
     }
-    for (const tbx::SampleSlot& slot : synth->slots)
+    for (const tbx::SampleSlot& slot : synth->instrument.engine.slots)
         if (!slot.loaded.load()) state.SkipWithError("a channel did not load");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalSize(paths)));
 }
@@ -102,15 +102,15 @@ void RestoreByParameters(benchmark::State& state, tbx::TamborixSynth* synth,
             state.PauseTiming();
             for (int32_t c = 0; c < kChannels; ++c)
                 synth->setParameter(sampleIdParam(c), -1.0f);
-            synth->loader.settle();
+            synth->instrument.loader.settle();
             state.ResumeTiming();
         }
         const std::vector<int32_t>& ids = idSets[++round % 2];
         for (int32_t c = 0; c < kChannels; ++c)
             synth->setParameter(sampleIdParam(c), static_cast<float>(ids[c]));
-        synth->loader.settle();
+        synth->instrument.loader.settle();
     }
-    for (const tbx::SampleSlot& slot : synth->slots)
+    for (const tbx::SampleSlot& slot : synth->instrument.engine.slots)
         if (!slot.loaded.load()) state.SkipWithError("a channel did not load");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalSize(paths)));
 }
@@ -122,7 +122,7 @@ enum class Change { volume, sampleIdLoaderBusy, sampleIdWakingTheLoader };
 
 void SetParameter(benchmark::State& state, tbx::TamborixSynth* synth, Change change,
                   const std::vector<int32_t>& ids) {
-    std::unique_lock busy(synth->loader.channelLock(), std::defer_lock);
+    std::unique_lock busy(synth->instrument.loader.channelLock(), std::defer_lock);
     if (change == Change::sampleIdLoaderBusy) busy.lock(); // as a long load would
     int32_t c = 0;
     for (auto _ : state) {
@@ -133,7 +133,7 @@ void SetParameter(benchmark::State& state, tbx::TamborixSynth* synth, Change cha
         c = c + 1 == kChannels ? 0 : c + 1;
     }
     if (busy.owns_lock()) busy.unlock();
-    synth->loader.settle();
+    synth->instrument.loader.settle();
 }
 
 // The longest of 10,000 audio calls (events, then 512 frames with 64 voices sounding)
@@ -182,7 +182,7 @@ void AudioCallWhileLoading(benchmark::State& state, tbx::TamborixSynth* synth, L
                     for (int32_t c = 0; c < kChannels; ++c)
                         synth->setParameter(sampleIdParam(c),
                                             round % 2 == 0 ? -1.0f : static_cast<float>(ids[c]));
-                    synth->loader.settle();
+                    synth->instrument.loader.settle();
                 } else {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
@@ -208,7 +208,7 @@ void AudioCallWhileLoading(benchmark::State& state, tbx::TamborixSynth* synth, L
     // Back to every channel loaded for whatever runs next.
     for (int32_t c = 0; c < kChannels; ++c)
         synth->setParameter(sampleIdParam(c), static_cast<float>(ids[c]));
-    synth->loader.settle();
+    synth->instrument.loader.settle();
 }
 
 // The registry's share of the switch: the 48 path lookups alone.
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
                 tbx::storeSamplePath(folder + "/./channel" + std::to_string(c + 1) + ".wav"));
             synth->setParameter(sampleIdParam(c), static_cast<float>(ids.back()));
         }
-        synth->loader.settle();
+        synth->instrument.loader.settle();
         std::vector<unsigned char> warm(kDataBytes + 64);
         for (const std::string& path : paths)
             tbx::bench::readWhole(path, warm.data(), warm.size());

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# CI: dependencies run one way, tools -> shell -> editor -> kits -> programs -> engine -> samples
+# CI: dependencies run one way, tools -> shell -> instrument -> editor -> kits -> programs -> engine -> samples
 # -> platform. A file in one of these folders may include its own folder's headers and
 # those of the folders below it, and a library made in one may link only libraries made
 # in its own folder or below; any include or link that goes upward is named with its line.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-layers=(platform resources samples engine programs kits editor shell tools) # bottom first
+layers=(platform resources samples engine programs kits editor instrument shell tools) # bottom first
 rank() {
     local i
     for i in "${!layers[@]}"; do

@@ -4,9 +4,7 @@
 
 #include "engine/capacities.h"
 #include "engine/mix_kernels.h"
-#include "engine/renderer.h"
-#include "engine/voice_pool.h"
-#include "samples/sample_slot.h"
+#include "instrument/drum_engine.h"
 #include "tests/support/slot_fill.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -32,8 +30,8 @@ inline std::vector<int16_t> countingValues(std::size_t count, int16_t first = 1)
     return values;
 }
 
-// Slots, pool and renderer as the synth holds them.
-struct Engine {
+// Slots, pool and renderer as the instrument assembles them.
+struct Engine : DrumEngine {
     // Channel c plays forwards on note 36 + c and backwards on note 0, as with "Init".
     Engine() {
         for (int32_t c = 0; c < kNumChannels; ++c) {
@@ -50,10 +48,6 @@ struct Engine {
                                static_cast<uint8_t>(e.midiData[1]),
                                static_cast<uint8_t>(e.midiData[2]));
     }
-
-    SampleSlot slots[kNumChannels];
-    VoicePool voices{slots};
-    Renderer renderer{voices};
 };
 
 class EngineTest : public ::testing::Test {

@@ -101,7 +101,7 @@ struct KitChoice : tbx::testing::RegistryTest {
     // ... the idle once the loader is done, and the one that shows the names it set.
     void choose(const std::vector<std::string>& paths) {
         press(paths);
-        synth->loader.settle();
+        synth->instrument.loader.settle();
         editor->idle();
         editor->idle();
     }
@@ -212,7 +212,7 @@ TEST_F(KitChoice, AKitReplacesTheChannelsAndTheHostHearsEveryValueInOneGesture) 
         choose({wav("other.wav")});
         synth->setParameter(paramIndex(kParamVolume, 9), 0.3f);
         synth->setParameter(paramIndex(kParamMuteGroup, 9), 2.0f);
-        ASSERT_TRUE(synth->slots[9].loaded.load());
+        ASSERT_TRUE(synth->instrument.engine.slots[9].loaded.load());
         heard = HostEars{};
         messages.take();
 
@@ -226,7 +226,7 @@ TEST_F(KitChoice, AKitReplacesTheChannelsAndTheHostHearsEveryValueInOneGesture) 
         for (int32_t c = 0; c < 3; ++c) {
             const KitSound& s = kKitSounds[c];
             SCOPED_TRACE(s.name);
-            EXPECT_TRUE(synth->slots[c].loaded.load());
+            EXPECT_TRUE(synth->instrument.engine.slots[c].loaded.load());
             EXPECT_EQ(pathOf(c), (folder / s.file).string());
             EXPECT_EQ(labelOf(c), s.label);
             EXPECT_EQ(nameShown(c), s.label);
@@ -236,7 +236,7 @@ TEST_F(KitChoice, AKitReplacesTheChannelsAndTheHostHearsEveryValueInOneGesture) 
         // The channels the kit does not use are emptied to the Init program's values.
         for (int32_t c = 3; c < kNumChannels; ++c) {
             SCOPED_TRACE(c);
-            EXPECT_FALSE(synth->slots[c].loaded.load());
+            EXPECT_FALSE(synth->instrument.engine.slots[c].loaded.load());
             EXPECT_EQ(value(kParamSampleId, c), -1.0f);
             EXPECT_EQ(value(kParamLabelId, c), -1.0f);
             EXPECT_EQ(value(kParamVolume, c), 1.0f);
@@ -272,14 +272,14 @@ TEST_F(KitChoice, FilesFillTheChannelsFromTheSelectedOneAndThoseThatDoNotFitAreN
             const int32_t channel = c.selected + static_cast<int32_t>(i);
             if (i >= c.loaded) break;
             SCOPED_TRACE(channel);
-            EXPECT_TRUE(synth->slots[channel].loaded.load());
+            EXPECT_TRUE(synth->instrument.engine.slots[channel].loaded.load());
             EXPECT_EQ(pathOf(channel), files[i]);
             EXPECT_EQ(labelOf(channel), "tom " + std::to_string(i + 1));
             EXPECT_EQ(nameShown(channel), "tom " + std::to_string(i + 1));
         }
-        EXPECT_FALSE(synth->slots[c.selected - 1].loaded.load());
+        EXPECT_FALSE(synth->instrument.engine.slots[c.selected - 1].loaded.load());
         if (c.selected + 10 < kNumChannels) {
-            EXPECT_FALSE(synth->slots[c.selected + 10].loaded.load());
+            EXPECT_FALSE(synth->instrument.engine.slots[c.selected + 10].loaded.load());
         }
         const auto told = messages.take();
         if (c.loaded == files.size()) {
@@ -327,9 +327,9 @@ TEST_F(KitChoice, AFlacAtAnotherRateIsConvertedOnceAndPlaysAtTheHostsPitch) {
 
     // A program applied later loads the stored path as it always does.
     synth->setProgram(1);
-    EXPECT_FALSE(synth->slots[0].loaded.load());
+    EXPECT_FALSE(synth->instrument.engine.slots[0].loaded.load());
     synth->setProgram(0);
-    ASSERT_TRUE(synth->slots[0].loaded.load());
+    ASSERT_TRUE(synth->instrument.engine.slots[0].loaded.load());
 
     // Played, it is the source resampled to the host's rate, within the dither.
     std::vector<float> expected;
@@ -390,7 +390,7 @@ TEST_F(KitChoice, AFileThatCannotBeConvertedIsToldWithWhatItIs) {
         EXPECT_EQ(told[0].first, "ERROR");
         EXPECT_EQ(told[0].second, readers.text + "\nnot an audio file");
         EXPECT_EQ(value(kParamSampleId, 0), -1.0f);
-        EXPECT_FALSE(synth->slots[0].loaded.load());
+        EXPECT_FALSE(synth->instrument.engine.slots[0].loaded.load());
         EXPECT_TRUE(converted().empty());
         EXPECT_EQ(nameShown(0), "<empty>");
         expectEveryGestureClosed();
@@ -419,7 +419,7 @@ TEST_F(KitChoice, TheGuiThreadGoesOnWhileTheLoaderConvertsAndClosingStopsTheLoad
     const auto idleTook = std::chrono::steady_clock::now() - before;
     // The idle that started the load is back before the first file is converted, and the
     // idles after it show how far the load is.
-    EXPECT_FALSE(synth->slots[0].loaded.load());
+    EXPECT_FALSE(synth->instrument.engine.slots[0].loaded.load());
     EXPECT_EQ(value(kParamSampleId, 0), -1.0f);
     EXPECT_LT(idleTook, std::chrono::milliseconds(500));
     const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -428,7 +428,7 @@ TEST_F(KitChoice, TheGuiThreadGoesOnWhileTheLoaderConvertsAndClosingStopsTheLoad
         editor->idle();
     }
     EXPECT_EQ(nameShown(0), "1/3");
-    EXPECT_FALSE(synth->slots[0].loaded.load());
+    EXPECT_FALSE(synth->instrument.engine.slots[0].loaded.load());
 
     // Once the first channel is set, the window closes: the load stops where it is.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -438,11 +438,13 @@ TEST_F(KitChoice, TheGuiThreadGoesOnWhileTheLoaderConvertsAndClosingStopsTheLoad
     }
     ASSERT_NE(value(kParamSampleId, 0), -1.0f);
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
-    synth->loader.settle();
+    synth->instrument.loader.settle();
     // Every channel the loader filled was set, and none after the close.
     for (int32_t c = 0; c < 3; ++c)
-        EXPECT_EQ(synth->slots[c].loaded.load(), value(kParamSampleId, c) != -1.0f) << c;
-    EXPECT_FALSE(synth->slots[2].loaded.load());
+        EXPECT_EQ(synth->instrument.engine.slots[c].loaded.load(),
+                  value(kParamSampleId, c) != -1.0f)
+            << c;
+    EXPECT_FALSE(synth->instrument.engine.slots[2].loaded.load());
     expectEveryGestureClosed();
     for (const fs::path& file : converted())
         EXPECT_EQ(file.filename().string().find(".partial"), std::string::npos) << file;

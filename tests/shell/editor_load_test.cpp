@@ -127,7 +127,7 @@ struct EditorLoad : tbx::testing::RegistryTest {
         press.buttons = kLButton;
         editor->getFrame()->handleEvent(press);
         editor->idle();
-        synth->loader.settle();
+        synth->instrument.loader.settle();
         editor->idle();
     }
 
@@ -139,14 +139,14 @@ struct EditorLoad : tbx::testing::RegistryTest {
 
 TEST_F(EditorLoad, TheLoadedChannelKeepsItsSampleWhenTheLoaderCatchesUp) {
     load(writeWav("tone.wav"));
-    SampleSlot& slot = synth->slots[0];
+    SampleSlot& slot = synth->instrument.engine.slots[0];
     ASSERT_TRUE(slot.loaded.load());
     const uint32_t generation = slot.generation.load();
     const float id = synth->getParameter(paramIndex(kParamSampleId, 0));
     EXPECT_GE(id, 1.0f);
     EXPECT_EQ(lookupSamplePath(static_cast<int32_t>(id)), answer);
     EXPECT_EQ(lookupSampleLabel(slot.labelId.load()), "tone");
-    synth->loader.settle();
+    synth->instrument.loader.settle();
     EXPECT_TRUE(slot.loaded.load());
     EXPECT_EQ(slot.generation.load(), generation); // not loaded again
 }
@@ -176,10 +176,10 @@ TEST_F(EditorLoad, AFailedStoreSetsNoIdAndTheChannelStillPlays) {
         load(path);
     }
     EXPECT_FALSE(messages.take().empty()); // the store told the user
-    SampleSlot& slot = synth->slots[0];
+    SampleSlot& slot = synth->instrument.engine.slots[0];
     EXPECT_EQ(synth->getParameter(paramIndex(kParamSampleId, 0)), -1.0f);
     const uint32_t generation = slot.generation.load();
-    synth->loader.settle();
+    synth->instrument.loader.settle();
     EXPECT_TRUE(slot.loaded.load()); // the loader did not empty it for the -1
     EXPECT_EQ(slot.generation.load(), generation);
 }

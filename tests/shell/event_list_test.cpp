@@ -46,7 +46,7 @@ TEST(EventLists, FaultyListsArePassedOverAndTheirMidiStillPlays) {
         tbx::TamborixSynth synth(tbx::testing::quietHost);
         const std::vector<int16_t> values(64, 1000);
         for (int32_t channel = 0; channel < 4; ++channel)
-            ASSERT_TRUE(tbx::testing::fillSlot(synth.slots[channel], values, 1));
+            ASSERT_TRUE(tbx::testing::fillSlot(synth.instrument.engine.slots[channel], values, 1));
 
         int32_t answer = 0;
         if (c.events) {
@@ -59,9 +59,10 @@ TEST(EventLists, FaultyListsArePassedOverAndTheirMidiStillPlays) {
         EXPECT_EQ(answer, 1) << c.what; // the host keeps sending events
 
         std::vector<int32_t> sounding;
-        for (const tbx::Voice& voice : synth.voices)
+        for (const tbx::Voice& voice : synth.instrument.engine.voices)
             if (voice.active.load())
-                sounding.push_back(static_cast<int32_t>(voice.slot - synth.slots));
+                sounding.push_back(
+                    static_cast<int32_t>(voice.slot - synth.instrument.engine.slots));
         EXPECT_EQ(sounding, c.sounding) << c.what;
     }
 }

@@ -196,16 +196,17 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
         switch (random() % 6) {
         case 0: synth->setProgram(static_cast<int32_t>(random() % 3)); break;
         case 1: { // a sample loaded into one channel, as the editor does, among the loaders
-            const std::lock_guard loaders(synth->loader.channelLock());
-            synth->slots[random() % tbx::kNumChannels].loadWav(paths[random() % kFiles].c_str());
+            const std::lock_guard loaders(synth->instrument.loader.channelLock());
+            synth->instrument.engine.slots[random() % tbx::kNumChannels].loadWav(
+                paths[random() % kFiles].c_str());
             break;
         }
         case 2: {
-            const std::lock_guard loaders(synth->loader.channelLock());
-            synth->slots[random() % tbx::kNumChannels].releaseSample();
+            const std::lock_guard loaders(synth->instrument.loader.channelLock());
+            synth->instrument.engine.slots[random() % tbx::kNumChannels].releaseSample();
             break;
         }
-        case 3: synth->voices.clearVoices(); break;
+        case 3: synth->instrument.engine.voices.clearVoices(); break;
         default: // settings the audio thread reads while it mixes
             synth->setParameter(static_cast<int32_t>(random() % 288),
                                 static_cast<float>(random() % 1000) / 500.0f);
@@ -218,7 +219,7 @@ TEST_F(SampleSwap, ControlChangesNeverLetTheAudioThreadReadRetiredData) {
     automation.join();
     gui.join();
     EXPECT_TRUE(editorOpened.load());
-    synth->loader.settle(); // its messages, if any, are shown by now
+    synth->instrument.loader.settle(); // its messages, if any, are shown by now
     EXPECT_GT(blocks.load(), 0u);
     EXPECT_GT(changes, 0u);
     EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;

@@ -26,7 +26,7 @@ class Playback : public ::testing::Test {
 
     // One channel set up to play at full gain on the master pair.
     tbx::SampleSlot& channel(int32_t index, int32_t forwardRoot) {
-        tbx::SampleSlot& slot = synth->slots[index];
+        tbx::SampleSlot& slot = synth->instrument.engine.slots[index];
         slot.volume.store(1.0f);
         slot.gainLeft.store(1.0f);
         slot.gainRight.store(1.0f);
@@ -97,7 +97,7 @@ TEST_F(Playback, SlotThatFailedALaterReadStartsNothing) {
     ASSERT_FALSE(slot.loadWav(wrongFormat.c_str()));
 
     noteOn(60);
-    for (const tbx::Voice& voice : synth->voices)
+    for (const tbx::Voice& voice : synth->instrument.engine.voices)
         EXPECT_FALSE(voice.active.load());
     render();
     for (const auto& buffer : buffers)

@@ -13,7 +13,7 @@
 namespace tbx::render {
 
 VoiceCount::VoiceCount(const std::vector<CountedChannel>& channels)
-    : engine_(std::make_unique<Engine>()) {
+    : engine_(std::make_unique<DrumEngine>()) {
     for (std::size_t c = 0; c < channels.size() && c < std::size(engine_->slots); ++c) {
         const CountedChannel& channel = channels[c];
         SampleSlot& slot = engine_->slots[c];

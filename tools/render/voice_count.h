@@ -4,9 +4,7 @@
 // settled by the renderer's own rules, without mixing.
 #pragma once
 
-#include "engine/capacities.h"
-#include "engine/voice_pool.h"
-#include "samples/sample_slot.h"
+#include "instrument/drum_engine.h"
 #include "tools/vsthost/plugin_host.h"
 
 #include <cstdint>
@@ -35,14 +33,9 @@ class VoiceCount {
     int mostAtOnce() const { return most_; }
 
   private:
-    // The slots and the pool, as the instrument holds them; the slots hold no sample data,
-    // which nothing here reads.
-    struct Engine {
-        SampleSlot slots[kNumChannels];
-        VoicePool voices{slots};
-    };
-
-    std::unique_ptr<Engine> engine_;
+    // The engine as the instrument assembles it; the slots hold no sample data, which
+    // nothing here reads, and the renderer is not called.
+    std::unique_ptr<DrumEngine> engine_;
     std::vector<int> startsAndEnds_; // per frame of the block: voices starting minus ending
     int most_ = 0;
 };

@@ -58,7 +58,7 @@ void loadChosen(TBXEditor& editor, TamborixSynth& synth, const std::vector<std::
                                                       std::to_string(chooser.longestPath()) +
                                                       " bytes a chosen path may have");
     if (!chooser.answered()) throw std::runtime_error("the editor did not ask for the files");
-    synth.loader.settle();
+    synth.instrument.loader.settle();
     editor.idle();
     editor.idle();
     const std::string text = told.text();

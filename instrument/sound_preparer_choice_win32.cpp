@@ -1,5 +1,5 @@
 // Debian builds no kit library for Windows: chosen WAV files load as they are.
-#include "shell/sound_preparer_choice.h"
+#include "instrument/sound_preparer_choice.h"
 
 namespace tbx {
 

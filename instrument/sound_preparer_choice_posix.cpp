@@ -1,5 +1,5 @@
+#include "instrument/sound_preparer_choice.h"
 #include "kits/sound_preparation.h"
-#include "shell/sound_preparer_choice.h"
 
 #include <dlfcn.h>
 
