@@ -1,6 +1,7 @@
 // A second face over the instrument, a few lines long: parameters and programs in, its
 // events and blocks in, audio out, and the host's side of the instrument's questions
 // recorded. It renders what the VST 2 plug-in renders.
+#include "editor/tbx_editor.h"
 #include "instrument/drum_instrument.h"
 #include "instrument/instrument_host.h"
 #include "programs/parameter_index.h"
@@ -51,7 +52,11 @@ class StandInFace : public tbx::InstrumentHost {
     }
     void parameterChanged(int32_t index, float value) override {
         calls.push_back("changed " + std::to_string(index) + " " + std::to_string(value));
+        if (editor != nullptr) editor->setParameter(index, value);
     }
+
+  public:
+    tbx::TBXEditor* editor = nullptr; // the face's window, while it has one
     void wantMidi(bool wanted) override { calls.push_back(wanted ? "midi on" : "midi off"); }
 };
 
@@ -95,6 +100,33 @@ TEST(StandInFace, HearsWhatTheInstrumentAsksOfItsHost) {
     EXPECT_EQ(face.calls.back(), "midi on");
     EXPECT_EQ(face.calls.size(), 2u + tbx::kNumParams);
     EXPECT_EQ(instrument.programs.currentIndex(), 1);
+}
+
+// The editor is made on the instrument alone, as any face would make it, and shows what the
+// face's host sets.
+TEST(StandInFace, OpensTheEditorOnTheInstrumentOffscreen) {
+    ScratchFolder folder;
+    DataHome dataHome(folder.path() + "/data");
+    StandInFace face;
+    tbx::DrumInstrument& instrument = *face.instrument;
+    const int32_t kick = static_cast<tbx::EditorHost&>(instrument).storeLabel("kick");
+    ASSERT_GT(kick, 0);
+    face.setParameter(tbx::paramIndex(tbx::kParamLabelId, 0), static_cast<float>(kick));
+
+    tbx::TBXEditor editor(instrument);
+    editor.setOffscreen(true);
+    ASSERT_TRUE(editor.open(nullptr));
+    face.editor = &editor;
+    editor.idle();
+    EXPECT_EQ(editor.nameFields[0]->shownText(), "kick");
+    EXPECT_EQ(editor.nameFields[1]->shownText(), "<empty>");
+
+    // A value the face's host sets while the window is open shows at its next idle.
+    face.setParameter(tbx::paramIndex(tbx::kParamLabelId, 1), static_cast<float>(kick));
+    editor.idle();
+    EXPECT_EQ(editor.nameFields[1]->shownText(), "kick");
+    face.editor = nullptr;
+    editor.close();
 }
 
 } // namespace
