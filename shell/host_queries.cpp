@@ -1,5 +1,7 @@
 #include "shell/tamborix_synth.h"
 
+#include "programs/plugin_identity.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -7,17 +9,17 @@
 namespace tbx {
 
 bool TamborixSynth::getEffectName(char* name) {
-    std::snprintf(name, kVstMaxEffectNameLen, "%s", "Tamborix");
+    std::snprintf(name, kVstMaxEffectNameLen, "%s", kPluginName);
     return true;
 }
 
 bool TamborixSynth::getVendorString(char* text) {
-    std::snprintf(text, kVstMaxVendorStrLen, "%s", "Korvane Software");
+    std::snprintf(text, kVstMaxVendorStrLen, "%s", kVendorName);
     return true;
 }
 
 bool TamborixSynth::getProductString(char* text) {
-    std::snprintf(text, kVstMaxProductStrLen, "%s", "Tamborix - 48 channel VST drum machine");
+    std::snprintf(text, kVstMaxProductStrLen, "%s", kProductName);
     return true;
 }
 
@@ -29,11 +31,7 @@ intptr_t TamborixSynth::canDo(char* text) {
 
 bool TamborixSynth::getOutputProperties(int32_t index, VstPinProperties* properties) {
     if (index < 0 || index >= kNumOutputs) return false;
-    if (index < 2)
-        std::snprintf(properties->label, sizeof properties->label, "Tamborix master %c",
-                      index == 0 ? 'L' : 'R');
-    else
-        std::snprintf(properties->label, sizeof properties->label, "Tamborix sub %d", index / 2);
+    std::snprintf(properties->label, sizeof properties->label, "%s", outputName(index).c_str());
     properties->flags = kVstPinIsActive | kVstPinIsStereo;
     return true;
 }
