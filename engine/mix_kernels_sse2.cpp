@@ -14,6 +14,8 @@
 namespace tbx {
 namespace {
 
+constexpr std::size_t kLanes = 4;
+
 // 2^-15 x 2^-16: the sample scale for values held as value x 2^16.
 constexpr float kHighHalfScale = 0x1p-31f;
 
@@ -33,167 +35,169 @@ __m128i highHighHalves(__m128i x) { return _mm_unpackhi_epi16(_mm_setzero_si128(
 
 __m128i reversed(__m128i x) { return _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3)); }
 
-// out += float(value x 2^16) x (gain x 2^-31)
-void addProduct(float* out, __m128i values, __m128 foldedGain) {
-    const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(values), foldedGain);
-    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), product));
+// A group's values for each side as value x 2^16, one 32-bit lane a frame in
+// frame order, four frames a register.
+template <std::size_t kRegisters> struct Sides {
+    __m128i left[kRegisters];
+    __m128i right[kRegisters];
+};
+
+// Four frames, each a 32-bit lane of left (low) and right (high): the left values
+// shifted up, the right ones with the left cleared.
+Sides<1> splitPairs(__m128i pairs) {
+    return {{_mm_slli_epi32(pairs, 16)},
+            {_mm_and_si128(pairs, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u)))}};
 }
 
-// out += float(value) x gain x 2^-15, in that order.
-void addScaled(float* out, __m128i values, __m128 gain) {
-    const __m128 product =
-        _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(values), gain), _mm_set1_ps(kSampleScale));
-    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), product));
-}
+// Each layout reads one group of kRegisters x 4 frames from frame f (`whole`) and
+// one frame's values for the scalar loops (`leftValue`, `rightValue`), and says
+// which side the scalar loop adds first. Mono groups are eight frames, the eight
+// values one load gives.
 
-void addScaled(float* out, int16_t value, float gain) {
-    *out += static_cast<float>(value) * gain * kSampleScale;
-}
+struct MonoForward {
+    static constexpr std::size_t kRegisters = 2;
+    static constexpr bool kRightFirst = false;
 
-// With folded gains the values are taken as value x 2^16; otherwise as they are,
-// and the products take the scalar loops' steps.
-template <bool kFolded> void add(float* out, __m128i values, __m128 gain) {
-    if constexpr (kFolded)
-        addProduct(out, values, gain);
-    else
-        addScaled(out, _mm_srai_epi32(values, 16), gain);
-}
-
-template <bool kFolded> __m128 gainVector(float gain) {
-    return _mm_set1_ps(kFolded ? gain * kHighHalfScale : gain);
-}
-
-// Each ...Groups loop mixes whole groups of frames and returns how many it did;
-// the scalar loops do the rest.
-
-template <bool kFolded>
-std::size_t monoForwardGroups(const int16_t* values, float* left, float* right, uint32_t frames,
-                              float gainLeft, float gainRight) {
-    const __m128 gl = gainVector<kFolded>(gainLeft);
-    const __m128 gr = gainVector<kFolded>(gainRight);
-    std::size_t f = 0;
-    for (; f + 8 <= frames; f += 8) {
+    static Sides<2> whole(const int16_t* values, std::size_t f) {
         const __m128i x = load8(values + f);
         const __m128i first = lowHighHalves(x);
         const __m128i second = highHighHalves(x);
-        add<kFolded>(left + f, first, gl);
-        add<kFolded>(left + f + 4, second, gl);
-        add<kFolded>(right + f, first, gr);
-        add<kFolded>(right + f + 4, second, gr);
+        return {{first, second}, {first, second}};
     }
-    return f;
-}
+    static int16_t leftValue(const int16_t* values, std::size_t f) { return values[f]; }
+    static int16_t rightValue(const int16_t* values, std::size_t f) { return values[f]; }
+};
 
-void monoForward(const int16_t* values, float* left, float* right, uint32_t frames, float gainLeft,
-                 float gainRight) {
-    const std::size_t done =
-        foldsExactly(gainLeft) && foldsExactly(gainRight)
-            ? monoForwardGroups<true>(values, left, right, frames, gainLeft, gainRight)
-            : monoForwardGroups<false>(values, left, right, frames, gainLeft, gainRight);
-    for (std::size_t f = done; f < frames; ++f) {
-        addScaled(left + f, values[f], gainLeft);
-        addScaled(right + f, values[f], gainRight);
-    }
-}
+struct MonoReverse {
+    static constexpr std::size_t kRegisters = 2;
+    static constexpr bool kRightFirst = false;
 
-template <bool kFolded>
-std::size_t monoReverseGroups(const int16_t* values, float* left, float* right, uint32_t frames,
-                              float gainLeft, float gainRight) {
-    const __m128 gl = gainVector<kFolded>(gainLeft);
-    const __m128 gr = gainVector<kFolded>(gainRight);
-    std::size_t f = 0;
-    for (; f + 8 <= frames; f += 8) {
+    static Sides<2> whole(const int16_t* values, std::size_t f) {
         // The eight values below and at the frame: frames f + 7 down to f.
         const __m128i x = load8(values - static_cast<ptrdiff_t>(f) - 7);
         const __m128i first = reversed(highHighHalves(x));
         const __m128i second = reversed(lowHighHalves(x));
-        add<kFolded>(left + f, first, gl);
-        add<kFolded>(left + f + 4, second, gl);
-        add<kFolded>(right + f, first, gr);
-        add<kFolded>(right + f + 4, second, gr);
+        return {{first, second}, {first, second}};
     }
-    return f;
-}
-
-void monoReverse(const int16_t* values, float* left, float* right, uint32_t frames, float gainLeft,
-                 float gainRight) {
-    const std::size_t done =
-        foldsExactly(gainLeft) && foldsExactly(gainRight)
-            ? monoReverseGroups<true>(values, left, right, frames, gainLeft, gainRight)
-            : monoReverseGroups<false>(values, left, right, frames, gainLeft, gainRight);
-    for (std::size_t f = done; f < frames; ++f) {
-        const int16_t value = values[-static_cast<ptrdiff_t>(f)];
-        addScaled(left + f, value, gainLeft);
-        addScaled(right + f, value, gainRight);
+    static int16_t leftValue(const int16_t* values, std::size_t f) {
+        return values[-static_cast<ptrdiff_t>(f)];
     }
-}
-
-// Four frames, each a 32-bit lane of left (low) and right (high): the left values
-// shifted up, the right ones with the left cleared, each value x 2^16.
-__m128i leftHighHalves(__m128i pairs) { return _mm_slli_epi32(pairs, 16); }
-__m128i rightHighHalves(__m128i pairs) {
-    return _mm_and_si128(pairs, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u)));
-}
-
-template <bool kFolded>
-std::size_t stereoForwardGroups(const int16_t* values, float* left, float* right, uint32_t frames,
-                                float gainLeft, float gainRight) {
-    const __m128 gl = gainVector<kFolded>(gainLeft);
-    const __m128 gr = gainVector<kFolded>(gainRight);
-    std::size_t f = 0;
-    for (; f + 4 <= frames; f += 4) {
-        const __m128i x = load8(values + 2 * f);
-        add<kFolded>(left + f, leftHighHalves(x), gl);
-        add<kFolded>(right + f, rightHighHalves(x), gr);
+    static int16_t rightValue(const int16_t* values, std::size_t f) {
+        return values[-static_cast<ptrdiff_t>(f)];
     }
-    return f;
-}
+};
 
-void stereoForward(const int16_t* values, float* left, float* right, uint32_t frames,
-                   float gainLeft, float gainRight) {
-    const std::size_t done =
-        foldsExactly(gainLeft) && foldsExactly(gainRight)
-            ? stereoForwardGroups<true>(values, left, right, frames, gainLeft, gainRight)
-            : stereoForwardGroups<false>(values, left, right, frames, gainLeft, gainRight);
-    for (std::size_t f = done; f < frames; ++f) {
-        addScaled(left + f, values[2 * f], gainLeft);
-        addScaled(right + f, values[2 * f + 1], gainRight);
-    }
-}
+struct StereoForward {
+    static constexpr std::size_t kRegisters = 1;
+    static constexpr bool kRightFirst = false;
 
-template <bool kFolded>
-std::size_t stereoReverseGroups(const int16_t* values, float* left, float* right, uint32_t frames,
-                                float gainLeft, float gainRight) {
-    const __m128 gl = gainVector<kFolded>(gainLeft);
-    const __m128 gr = gainVector<kFolded>(gainRight);
-    std::size_t f = 0;
-    for (; f + 4 <= frames; f += 4) {
-        // Frames f + 3 down to f, a (left, right) lane each: put in frame order once.
-        const __m128i x = reversed(load8(values - 2 * static_cast<ptrdiff_t>(f) - 7));
-        add<kFolded>(right + f, rightHighHalves(x), gr);
-        add<kFolded>(left + f, leftHighHalves(x), gl);
+    static Sides<1> whole(const int16_t* values, std::size_t f) {
+        return splitPairs(load8(values + 2 * f));
     }
-    return f;
-}
+    static int16_t leftValue(const int16_t* values, std::size_t f) { return values[2 * f]; }
+    static int16_t rightValue(const int16_t* values, std::size_t f) { return values[2 * f + 1]; }
+};
 
 // Going backwards the right value of a frame comes first.
-void stereoReverse(const int16_t* values, float* left, float* right, uint32_t frames,
-                   float gainLeft, float gainRight) {
-    const std::size_t done =
-        foldsExactly(gainLeft) && foldsExactly(gainRight)
-            ? stereoReverseGroups<true>(values, left, right, frames, gainLeft, gainRight)
-            : stereoReverseGroups<false>(values, left, right, frames, gainLeft, gainRight);
-    for (std::size_t f = done; f < frames; ++f) {
-        const ptrdiff_t at = -2 * static_cast<ptrdiff_t>(f);
-        addScaled(right + f, values[at], gainRight);
-        addScaled(left + f, values[at - 1], gainLeft);
+struct StereoReverse {
+    static constexpr std::size_t kRegisters = 1;
+    static constexpr bool kRightFirst = true;
+
+    static Sides<1> whole(const int16_t* values, std::size_t f) {
+        // Frames f + 3 down to f, a (left, right) lane each: put in frame order once.
+        return splitPairs(reversed(load8(values - 2 * static_cast<ptrdiff_t>(f) - 7)));
     }
+    static int16_t leftValue(const int16_t* values, std::size_t f) {
+        return values[-2 * static_cast<ptrdiff_t>(f) - 1];
+    }
+    static int16_t rightValue(const int16_t* values, std::size_t f) {
+        return values[-2 * static_cast<ptrdiff_t>(f)];
+    }
+};
+
+// Folded: out += float(value x 2^16) x (gain x 2^-31). Otherwise the values are
+// shifted back down and the product takes the scalar loops' steps:
+// out += float(value) x gain x 2^-15, in that order.
+template <bool kFolded> void addTo(float* out, __m128i highHalves, __m128 gain) {
+    __m128 product;
+    if constexpr (kFolded) {
+        product = _mm_mul_ps(_mm_cvtepi32_ps(highHalves), gain);
+    } else {
+        const __m128i values = _mm_srai_epi32(highHalves, 16);
+        product = _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(values), gain), _mm_set1_ps(kSampleScale));
+    }
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), product));
+}
+
+void addTo(float* out, int16_t value, float gain) {
+    *out += static_cast<float>(value) * gain * kSampleScale;
+}
+
+template <bool kFolded, std::size_t kRegisters>
+void addSide(float* out, const __m128i (&values)[kRegisters], __m128 gain) {
+    for (std::size_t r = 0; r < kRegisters; ++r)
+        addTo<kFolded>(out + r * kLanes, values[r], gain);
+}
+
+// Both sides of one group, in the scalar loop's order: with left and right the
+// same buffer the second add must see the first.
+template <class Layout, bool kFolded>
+void addSides(float* left, float* right, const Sides<Layout::kRegisters>& sides, __m128 gainLeft,
+              __m128 gainRight) {
+    if constexpr (Layout::kRightFirst) {
+        addSide<kFolded>(right, sides.right, gainRight);
+        addSide<kFolded>(left, sides.left, gainLeft);
+    } else {
+        addSide<kFolded>(left, sides.left, gainLeft);
+        addSide<kFolded>(right, sides.right, gainRight);
+    }
+}
+
+// The scalar loop's step for frame f.
+template <class Layout>
+void addFrame(const int16_t* values, std::size_t f, float* left, float* right, float gainLeft,
+              float gainRight) {
+    if constexpr (Layout::kRightFirst) {
+        addTo(right + f, Layout::rightValue(values, f), gainRight);
+        addTo(left + f, Layout::leftValue(values, f), gainLeft);
+    } else {
+        addTo(left + f, Layout::leftValue(values, f), gainLeft);
+        addTo(right + f, Layout::rightValue(values, f), gainRight);
+    }
+}
+
+// Mixes whole groups of frames and returns how many frames it did.
+template <class Layout, bool kFolded>
+std::size_t mixGroups(const int16_t* values, float* left, float* right, uint32_t frames,
+                      float gainLeft, float gainRight) {
+    __m128 gl = _mm_set1_ps(gainLeft);
+    __m128 gr = _mm_set1_ps(gainRight);
+    if constexpr (kFolded) {
+        gl = _mm_set1_ps(gainLeft * kHighHalfScale);
+        gr = _mm_set1_ps(gainRight * kHighHalfScale);
+    }
+    constexpr std::size_t kGroup = Layout::kRegisters * kLanes;
+    std::size_t f = 0;
+    for (; f + kGroup <= frames; f += kGroup)
+        addSides<Layout, kFolded>(left + f, right + f, Layout::whole(values, f), gl, gr);
+    return f;
+}
+
+template <class Layout>
+void mix(const int16_t* values, float* left, float* right, uint32_t frames, float gainLeft,
+         float gainRight) {
+    std::size_t f =
+        foldsExactly(gainLeft) && foldsExactly(gainRight)
+            ? mixGroups<Layout, true>(values, left, right, frames, gainLeft, gainRight)
+            : mixGroups<Layout, false>(values, left, right, frames, gainLeft, gainRight);
+    for (; f < frames; ++f)
+        addFrame<Layout>(values, f, left, right, gainLeft, gainRight);
 }
 
 } // namespace
 
-constinit const MixKernels kSse2MixKernels{"sse2", monoForward, monoReverse, stereoForward,
-                                           stereoReverse};
+constinit const MixKernels kSse2MixKernels{"sse2", mix<MonoForward>, mix<MonoReverse>,
+                                           mix<StereoForward>, mix<StereoReverse>};
 
 } // namespace tbx
 
