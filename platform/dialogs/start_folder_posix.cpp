@@ -37,8 +37,8 @@ std::string homeFolder() {
     return home;
 }
 
-// The folder of the kept file; empty without a home to put it under. Relative XDG paths are
-// not to be used, as the base directory specification says.
+// The folder of the kept file; empty without a home to put it under. A relative XDG path is
+// passed over, as the XDG base directory rules ask.
 std::string stateFolder() {
     std::string base = absoluteVariable("XDG_STATE_HOME");
     if (base.empty()) {
