@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# CI: dependencies run one way, tools -> shell -> instrument -> editor -> kits -> programs -> engine -> samples
+# CI: dependencies run one way, tools -> shell and lv2 (side by side) -> instrument -> editor -> kits -> programs -> engine -> samples
 # -> platform. A file in one of these folders may include its own folder's headers and
 # those of the folders below it, and a library made in one may link only libraries made
 # in its own folder or below; any include or link that goes upward is named with its line.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-layers=(platform resources samples engine programs kits editor instrument shell tools) # bottom first
+layers=(platform resources samples engine programs kits editor instrument shell lv2 tools) # bottom first
 rank() {
     local i
+    # The two plug-in faces stand side by side: neither reaches the other.
+    [ "$1" = lv2 ] && set -- shell
     for i in "${!layers[@]}"; do
         [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
     done
@@ -24,8 +26,8 @@ while IFS= read -r file; do
         top=${target%%/*}
         [ "$top" != "$target" ] || continue # a header beside the file
         theirs=$(rank "$top")
-        if [ "$theirs" -gt "$own" ]; then
-            echo "$file:$line: includes $target, which is above ${file%%/*}/"
+        if [ "$theirs" -gt "$own" ] || { [ "$theirs" -eq "$own" ] && [ "$top" != "${file%%/*}" ]; }; then
+            echo "$file:$line: includes $target, which is above ${file%%/*}/ or beside it"
             upward=1
         fi
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
@@ -68,7 +70,7 @@ while IFS= read -r file; do
             folder=${made_in[$name]:-}
             [ -n "$folder" ] || continue # the system's, or a flag target outside the layers
             theirs=$(rank "$folder")
-            if [ "$theirs" -gt "$own" ]; then
+            if [ "$theirs" -gt "$own" ] || { [ "$theirs" -eq "$own" ] && [ "$folder" != "${file%%/*}" ]; }; then
                 echo "$file:$line: links $name, which is made in $folder/, above ${file%%/*}/"
                 upward=1
             fi

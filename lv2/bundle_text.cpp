@@ -1,0 +1,59 @@
+#include "lv2/bundle_text.h"
+
+#include "engine/capacities.h"
+#include "lv2/plugin_uri.h"
+#include "programs/plugin_identity.h"
+
+#include <cstdint>
+
+namespace tbx {
+namespace {
+
+constexpr char kPrefixes[] = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+                             "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                             "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                             "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                             "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+                             "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                             "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+// "master_l", "master_r", "sub_1_l" ... : unique, where the two sides of a pair share a name.
+std::string outputSymbol(int32_t output) {
+    const int32_t pair = output / 2;
+    const std::string side = output % 2 == 0 ? "_l" : "_r";
+    return (pair == 0 ? std::string("master") : "sub_" + std::to_string(pair)) + side;
+}
+
+} // namespace
+
+std::string lv2ManifestText() {
+    return std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n    a lv2:Plugin ;\n" +
+           "    lv2:binary <" + kLv2BinaryName + "> ;\n    rdfs:seeAlso <tamborix.ttl> .\n";
+}
+
+std::string lv2PluginText() {
+    std::string text = std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n" +
+                       "    a lv2:Plugin, lv2:InstrumentPlugin ;\n" + "    doap:name \"" +
+                       kPluginName + "\" ;\n" + "    doap:maintainer [ foaf:name \"" + kVendorName +
+                       "\" ] ;\n" + "    lv2:requiredFeature urid:map ;\n" +
+                       "    lv2:optionalFeature lv2:hardRTCapable ;\n" +
+                       "    lv2:port [\n"
+                       "        a lv2:InputPort, atom:AtomPort ;\n"
+                       "        atom:bufferType atom:Sequence ;\n"
+                       "        atom:supports midi:MidiEvent ;\n"
+                       "        lv2:designation lv2:control ;\n"
+                       "        lv2:index " +
+                       std::to_string(kLv2EventsPort) +
+                       " ;\n"
+                       "        lv2:symbol \"events\" ;\n"
+                       "        lv2:name \"Events\"\n"
+                       "    ]";
+    for (int32_t o = 0; o < kNumOutputs; ++o) {
+        text += ", [\n        a lv2:OutputPort, lv2:AudioPort ;\n        lv2:index " +
+                std::to_string(kLv2FirstOutputPort + o) + " ;\n        lv2:symbol \"" +
+                outputSymbol(o) + "\" ;\n        lv2:name \"" + outputName(o) + "\"\n    ]";
+    }
+    return text + " .\n";
+}
+
+} // namespace tbx

@@ -1,0 +1,51 @@
+#include "lv2/lv2_descriptor.h"
+
+#include "lv2/lv2_instance.h"
+#include "lv2/plugin_uri.h"
+
+#include <lv2/midi/midi.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace tbx {
+namespace {
+
+const LV2_URID_Map* findUridMap(const LV2_Feature* const* features) {
+    if (features == nullptr) return nullptr;
+    for (const LV2_Feature* const* f = features; *f != nullptr; ++f)
+        if (std::strcmp((*f)->URI, LV2_URID__map) == 0)
+            return static_cast<const LV2_URID_Map*>((*f)->data);
+    return nullptr;
+}
+
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
+                       const LV2_Feature* const* features) {
+    const LV2_URID_Map* map = findUridMap(features);
+    if (map == nullptr) return nullptr;
+    std::unique_ptr<Lv2Instance> instance(
+        new (std::nothrow) Lv2Instance(rate, map->map(map->handle, LV2_MIDI__MidiEvent)));
+    if (instance == nullptr || !instance->complete()) return nullptr;
+    return instance.release();
+}
+
+void connectPort(LV2_Handle handle, uint32_t port, void* data) {
+    static_cast<Lv2Instance*>(handle)->connectPort(port, data);
+}
+
+void run(LV2_Handle handle, uint32_t frames) { static_cast<Lv2Instance*>(handle)->run(frames); }
+
+void cleanup(LV2_Handle handle) { delete static_cast<Lv2Instance*>(handle); }
+
+const void* extensionData(const char*) { return nullptr; }
+
+const LV2_Descriptor descriptor = {kLv2PluginUri, instantiate, connectPort, nullptr,
+                                   run,           nullptr,     cleanup,     extensionData};
+
+} // namespace
+
+const LV2_Descriptor* lv2Descriptor(uint32_t index) { return index == 0 ? &descriptor : nullptr; }
+
+} // namespace tbx
