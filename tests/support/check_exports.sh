@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The plug-in exports its two entry points and nothing else, and needs no C++ runtime
+# A plug-in binary exports exactly its entry points and nothing else, and needs no C++ runtime
 # from the host unless it was built for the sanitizers.
+#   check_exports.sh PLUGIN "ENTRY ..."   (the entry points in sorted order)
 set -euo pipefail
 plugin=$1
+expected="$2 "
 exported=$(nm -D --defined-only "$plugin" | awk '{print $3}' | sort | tr '\n' ' ')
-if [ "$exported" != "VSTPluginMain main " ]; then
+if [ "$exported" != "$expected" ]; then
     echo "unexpected exports: $exported" >&2
     exit 1
 fi
