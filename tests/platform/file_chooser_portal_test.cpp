@@ -1,6 +1,7 @@
 // The file chooser through the desktop portal, on a session bus of the test's own with a
 // stand-in portal on it, and the dialog programs it falls back to when the portal cannot help.
 #include "platform/dialogs/file_chooser.h"
+#include "tests/platform/chooser_test_files.h"
 #include "tests/platform/stand_in_portal.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/wav_bytes.h"
@@ -19,6 +20,11 @@
 
 namespace {
 
+using tbx::testing::contentsOf;
+using tbx::testing::kKitRequest;
+using tbx::testing::kSampleRequest;
+using tbx::testing::writeFile;
+
 using tbx::platform::createSystemFileChooser;
 using tbx::platform::FileChooser;
 using tbx::platform::FileFilter;
@@ -29,24 +35,6 @@ using tbx::testing::ScratchFolder;
 using tbx::testing::StandInPortal;
 using Answer = StandInPortal::Answer;
 using Status = FileChooser::Status;
-
-const FileRequest kSampleRequest{"Select Sample", {{"WAV Samples", {"*.wav"}}}, false, 319};
-const FileRequest kKitRequest{"Select Samples or a Kit",
-                              {{"Samples", {"*.wav", "*.WAV", "*.flac"}},
-                               {"Drum kits", {"drumkit.xml", "*.h2drumkit"}},
-                               {"All files", {"*"}}},
-                              true,
-                              319};
-
-void writeFile(const std::string& file, const std::string& contents, mode_t mode = 0644) {
-    std::ofstream(file, std::ios::binary) << contents;
-    ::chmod(file.c_str(), mode);
-}
-
-std::string contentsOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string uriOf(const std::string& path) { return "file://" + path; }
 

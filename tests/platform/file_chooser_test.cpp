@@ -2,6 +2,7 @@
 // scripts that answer with a path, close, break or hang, and record how they were started. The
 // user's home, state folder and session bus are the test's own.
 #include "platform/dialogs/file_chooser.h"
+#include "tests/platform/chooser_test_files.h"
 
 #ifndef _WIN32
 #include "platform/dialogs/dialog_programs.h"
@@ -27,30 +28,17 @@
 
 namespace {
 
+using tbx::testing::contentsOf;
+using tbx::testing::kKitRequest;
+using tbx::testing::kSampleRequest;
+using tbx::testing::writeFile;
+
 using tbx::platform::createSystemFileChooser;
 using tbx::platform::FileChooser;
 using tbx::platform::FileRequest;
 using tbx::testing::ScopedEnvironment;
 using tbx::testing::ScratchFolder;
 using Status = FileChooser::Status;
-
-const FileRequest kSampleRequest{"Select Sample", {{"WAV Samples", {"*.wav"}}}, false, 319};
-const FileRequest kKitRequest{"Select Samples or a Kit",
-                              {{"Samples", {"*.wav", "*.WAV", "*.flac"}},
-                               {"Drum kits", {"drumkit.xml", "*.h2drumkit"}},
-                               {"All files", {"*"}}},
-                              true,
-                              319};
-
-std::string contentsOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& file, const std::string& contents, mode_t mode = 0644) {
-    std::ofstream(file, std::ios::binary) << contents;
-    ::chmod(file.c_str(), mode);
-}
 
 bool processExists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
