@@ -2,6 +2,7 @@
 
 #include "engine/capacities.h"
 #include "lv2/plugin_uri.h"
+#include "lv2/port_layout.h"
 #include "programs/plugin_identity.h"
 
 #include <cstdint>
@@ -47,6 +48,15 @@ std::string lv2PluginText() {
                        " ;\n"
                        "        lv2:symbol \"events\" ;\n"
                        "        lv2:name \"Events\"\n"
+                       "    ], [\n"
+                       "        a lv2:OutputPort, atom:AtomPort ;\n"
+                       "        atom:bufferType atom:Sequence ;\n"
+                       "        lv2:designation lv2:control ;\n"
+                       "        lv2:index " +
+                       std::to_string(kLv2NotifyPort) +
+                       " ;\n"
+                       "        lv2:symbol \"notify\" ;\n"
+                       "        lv2:name \"Notifications\"\n"
                        "    ]";
     for (int32_t o = 0; o < kNumOutputs; ++o) {
         text += ", [\n        a lv2:OutputPort, lv2:AudioPort ;\n        lv2:index " +

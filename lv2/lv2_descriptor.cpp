@@ -25,8 +25,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const* features) {
     const LV2_URID_Map* map = findUridMap(features);
     if (map == nullptr) return nullptr;
-    std::unique_ptr<Lv2Instance> instance(
-        new (std::nothrow) Lv2Instance(rate, map->map(map->handle, LV2_MIDI__MidiEvent)));
+    std::unique_ptr<Lv2Instance> instance(new (std::nothrow) Lv2Instance(rate, *map));
     if (instance == nullptr || !instance->complete()) return nullptr;
     return instance.release();
 }

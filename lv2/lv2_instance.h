@@ -5,6 +5,7 @@
 #include "engine/capacities.h"
 #include "instrument/drum_instrument.h"
 #include "instrument/instrument_host.h"
+#include "lv2/lv2_urids.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/urid/urid.h>
@@ -17,12 +18,13 @@ namespace tbx {
 class Lv2Instance final : public InstrumentHost {
   public:
     // control; check complete() before use
-    Lv2Instance(double sampleRate, LV2_URID midiEvent);
+    Lv2Instance(double sampleRate, const LV2_URID_Map& map);
     bool complete() { return complete_; }
 
     // audio or control, as the host connects
     void connectPort(uint32_t port, void* data);
-    // audio: the sequence's MIDI events, then the block rendered over the outputs
+    // audio: the sequence's MIDI events, then the block rendered over the outputs; the
+    // notifications are written, empty so far
     void run(uint32_t frames);
 
   private:
@@ -34,8 +36,9 @@ class Lv2Instance final : public InstrumentHost {
     // control; while a program switches the next blocks' MIDI is dropped
     void wantMidi(bool wanted) override { midiWanted_.store(wanted, std::memory_order_relaxed); }
 
-    const LV2_URID midiEvent_;
+    const Lv2Urids urids_;
     const LV2_Atom_Sequence* events_ = nullptr;
+    LV2_Atom_Sequence* notify_ = nullptr;
     float* outputs_[kNumOutputs] = {};
     std::atomic<bool> midiWanted_{true};
     bool complete_ = false;

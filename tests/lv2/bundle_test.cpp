@@ -1,7 +1,9 @@
 // The bundle loaded as a host loads it, through lilv from the build folder: what it declares,
 // that it needs the host's urid:map, and blocks run through its ports.
 #include "engine/capacities.h"
+#include "lv2/port_layout.h"
 #include "programs/plugin_identity.h"
+#include "tools/lv2host/lv2_host.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -84,17 +86,20 @@ TEST_F(Lv2Bundle, DeclaresAnInstrumentWithTheMidiInputAndTheEightOutputs) {
                  LV2_URID__map);
     lilv_nodes_free(required);
 
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 1u + tbx::kNumOutputs);
-    const LilvPort* events = lilv_plugin_get_port_by_index(plugin, 0);
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), tbx::kLv2FirstOutputPort + tbx::kNumOutputs);
+    const LilvPort* events = lilv_plugin_get_port_by_index(plugin, tbx::kLv2EventsPort);
     EXPECT_TRUE(portIs(events, LV2_CORE__InputPort));
     EXPECT_TRUE(portIs(events, LV2_ATOM__AtomPort));
     LilvNode* midi = lilv_new_uri(world, LV2_MIDI__MidiEvent);
     EXPECT_TRUE(lilv_port_supports_event(plugin, events, midi));
     lilv_node_free(midi);
+    const LilvPort* notify = lilv_plugin_get_port_by_index(plugin, tbx::kLv2NotifyPort);
+    EXPECT_TRUE(portIs(notify, LV2_CORE__OutputPort));
+    EXPECT_TRUE(portIs(notify, LV2_ATOM__AtomPort));
 
     std::set<std::string> symbols;
     for (int32_t o = 0; o < tbx::kNumOutputs; ++o) {
-        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 1 + o);
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, tbx::kLv2FirstOutputPort + o);
         EXPECT_TRUE(portIs(port, LV2_CORE__OutputPort)) << o;
         EXPECT_TRUE(portIs(port, LV2_CORE__AudioPort)) << o;
         LilvNode* portName = lilv_port_get_name(plugin, port);
@@ -112,53 +117,35 @@ TEST_F(Lv2Bundle, RefusesAHostWithoutUridMap) {
 }
 
 // With no sample on any channel a note plays nothing, yet every output is written over
-// each block, whatever the sequence holds.
-TEST_F(Lv2Bundle, RunsNotesThroughTheAtomPortIntoSilenceWithoutSamples) {
-    UridMap urids;
-    const LV2_Feature* features[] = {&urids.feature, nullptr};
-    LilvInstance* instance = lilv_plugin_instantiate(plugin, 48000.0, features);
-    ASSERT_NE(instance, nullptr);
+// each block, whatever the sequence holds, and the notifications are a sequence.
+TEST(Lv2Host, RunsNotesThroughTheAtomPortIntoSilenceWithoutSamples) {
+    tbx::lv2host::Lv2World world(TBX_LV2_BUNDLE, kUri);
+    ASSERT_NE(world.plugin(), nullptr);
+    tbx::lv2host::Lv2Host host(world, 48000.0);
+    ASSERT_NE(host.instance(), nullptr);
 
     constexpr uint32_t kFrames = 256;
-    alignas(8) uint8_t buffer[1024];
-    LV2_Atom_Forge forge;
-    LV2_URID_Map* map = static_cast<LV2_URID_Map*>(urids.feature.data);
-    lv2_atom_forge_init(&forge, map);
-    const LV2_URID midiEvent = urids.map(LV2_MIDI__MidiEvent);
-    std::vector<std::vector<float>> outputs(tbx::kNumOutputs, std::vector<float>(kFrames));
-    lilv_instance_connect_port(instance, 0, buffer);
-    for (int32_t o = 0; o < tbx::kNumOutputs; ++o)
-        lilv_instance_connect_port(instance, 1 + o, outputs[o].data());
-    lilv_instance_activate(instance);
-
     for (int block = 0; block < 4; ++block) {
-        lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
-        LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_sequence_head(&forge, &frame, 0);
         // A note on and off for channel 0's key, an event of another type, a frame past the
         // block's end.
-        const uint8_t on[] = {0x90, 36, 100};
-        const uint8_t off[] = {0x80, 36, 0};
-        lv2_atom_forge_frame_time(&forge, 10);
-        lv2_atom_forge_atom(&forge, sizeof on, midiEvent);
-        lv2_atom_forge_write(&forge, on, sizeof on);
-        lv2_atom_forge_frame_time(&forge, 20);
-        lv2_atom_forge_int(&forge, 7);
-        lv2_atom_forge_frame_time(&forge, kFrames + 100);
-        lv2_atom_forge_atom(&forge, sizeof off, midiEvent);
-        lv2_atom_forge_write(&forge, off, sizeof off);
-        lv2_atom_forge_pop(&forge, &frame);
-
-        for (auto& output : outputs)
+        host.beginEvents();
+        host.addMidi({10, {0x90, 36, 100}});
+        lv2_atom_forge_frame_time(&host.forge(), 20);
+        lv2_atom_forge_int(&host.forge(), 7);
+        host.addMidi({kFrames + 100, {0x80, 36, 0}});
+        for (int32_t o = 0; o < tbx::kNumOutputs; ++o) {
+            auto& output =
+                const_cast<std::vector<float>&>(host.audio(tbx::kLv2FirstOutputPort + o));
             std::fill(output.begin(), output.end(), std::numeric_limits<float>::quiet_NaN());
-        lilv_instance_run(instance, kFrames);
+        }
+        host.run(kFrames);
         for (int32_t o = 0; o < tbx::kNumOutputs; ++o)
             for (uint32_t i = 0; i < kFrames; ++i)
-                ASSERT_EQ(outputs[o][i], 0.0f)
+                ASSERT_EQ(host.audio(tbx::kLv2FirstOutputPort + o)[i], 0.0f)
                     << "block " << block << " output " << o << " frame " << i;
+        const LV2_Atom_Sequence* notify = host.atomOutput(tbx::kLv2NotifyPort);
+        EXPECT_EQ(notify->atom.type, host.urids().map(LV2_ATOM__Sequence));
     }
-    lilv_instance_deactivate(instance);
-    lilv_instance_free(instance);
 }
 
 } // namespace

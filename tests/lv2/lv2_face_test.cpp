@@ -1,7 +1,7 @@
 // The LV2 face built directly, fed as a host feeds it: the reference groove's notes forged
 // into atom sequences and each block one run, which must sound as the VST 2 plug-in does.
 #include "lv2/lv2_instance.h"
-#include "lv2/plugin_uri.h"
+#include "lv2/port_layout.h"
 #include "tests/support/data_home.h"
 #include "tests/support/reference_groove.h"
 
@@ -60,7 +60,7 @@ class Lv2Face {
     alignas(8) uint8_t sequence_[4096] = {};
 
   public:
-    tbx::Lv2Instance instance{48000.0, midiEvent_};
+    tbx::Lv2Instance instance{48000.0, map_};
 };
 
 TEST(Lv2Face, RendersTheReferenceGrooveToThePluginsFingerprint) {
