@@ -8,6 +8,8 @@
 -- Progress lines start with "@ ", to tell them from Ardour's own messages.
 local mode, dir, export_dir, length, label = arg[1], arg[2], arg[3], tonumber(arg[4]), arg[5]
 local NAME = "restore-check"
+-- The plug-in's format: LXVST unless TAMBORIX_FORMAT=LV2 is in the environment.
+local FORMAT = os.getenv ("TAMBORIX_FORMAT") or "LXVST"
 local EXPORT_PRESET = "5d0c3a9e-7b41-4f7e-9c2a-7a6d1f3e0b01" -- written by ardour-restore-check.sh
 
 local function say (s) print ("@ " .. s) end
@@ -37,8 +39,8 @@ if mode == "create" then
 	assert (not groove:isnil (), "groove player script not found")
 	assert (track:add_processor_by_index (groove, 0, nil, true) == 0, "could not add the groove player")
 
-	local tamborix = ARDOUR.LuaAPI.new_plugin (Session, "Tamborix", ARDOUR.PluginType.LXVST, "")
-	assert (not tamborix:isnil (), "Tamborix not found among Ardour's VST plug-ins")
+	local tamborix = ARDOUR.LuaAPI.new_plugin (Session, "Tamborix", ARDOUR.PluginType[FORMAT], "")
+	assert (not tamborix:isnil (), "Tamborix not found among Ardour's " .. FORMAT .. " plug-ins")
 	assert (track:add_processor_by_index (tamborix, 1, nil, true) == 0, "could not add Tamborix")
 	local plugin = tamborix:to_insert ():plugin (0)
 	local preset = plugin:preset_by_label (label)
