@@ -3,6 +3,7 @@
 #include "engine/capacities.h"
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
+#include "lv2/ui_text.h"
 #include "programs/plugin_identity.h"
 
 #include <cstdint>
@@ -29,7 +30,8 @@ std::string outputSymbol(int32_t output) {
 
 std::string lv2ManifestText() {
     return std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n    a lv2:Plugin ;\n" +
-           "    lv2:binary <" + kLv2BinaryName + "> ;\n    rdfs:seeAlso <tamborix.ttl> .\n";
+           "    lv2:binary <" + kLv2BinaryName + "> ;\n    rdfs:seeAlso <tamborix.ttl> .\n" +
+           lv2UiManifestText();
 }
 
 std::string lv2PluginText() {

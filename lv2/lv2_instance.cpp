@@ -8,11 +8,14 @@ namespace tbx {
 
 Lv2Instance::Lv2Instance(double sampleRate, const LV2_URID_Map& map) : urids_(map) {
     if (!instrument.complete()) return;
+    editorLink.make(instrument); // without it the instance still plays, with no UI
     instrument.setSampleRate(static_cast<float>(sampleRate));
     instrument.selectProgram(0);
     instrument.finishOpening();
     complete_ = true;
 }
+
+Lv2Instance::~Lv2Instance() { editorLink.shutDown(); }
 
 void Lv2Instance::connectPort(uint32_t port, void* data) {
     if (port == kLv2EventsPort) {

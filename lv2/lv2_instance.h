@@ -6,6 +6,7 @@
 #include "instrument/drum_instrument.h"
 #include "instrument/instrument_host.h"
 #include "lv2/lv2_urids.h"
+#include "lv2/ui_editor_link.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/urid/urid.h>
@@ -19,6 +20,8 @@ class Lv2Instance final : public InstrumentHost {
   public:
     // control; check complete() before use
     Lv2Instance(double sampleRate, const LV2_URID_Map& map);
+    // control: a UI still open is closed first
+    ~Lv2Instance();
     bool complete() { return complete_; }
 
     // audio or control, as the host connects
@@ -28,11 +31,15 @@ class Lv2Instance final : public InstrumentHost {
     void run(uint32_t frames);
 
   private:
-    // No editor and no host automation yet: the instrument's questions have plain answers.
-    void parameterAutomated(int32_t, float) override {}
-    bool beginEdit(int32_t) override { return false; }
-    bool endEdit(int32_t) override { return false; }
-    void parameterChanged(int32_t, float) override {}
+    // The editor's edits go to the host through the UI open on it, if any.
+    void parameterAutomated(int32_t index, float value) override {
+        editorLink.parameterAutomated(index, value);
+    }
+    bool beginEdit(int32_t index) override { return editorLink.touch(index, true); }
+    bool endEdit(int32_t index) override { return editorLink.touch(index, false); }
+    void parameterChanged(int32_t index, float value) override {
+        editorLink.parameterChanged(index, value);
+    }
     // control; while a program switches the next blocks' MIDI is dropped
     void wantMidi(bool wanted) override { midiWanted_.store(wanted, std::memory_order_relaxed); }
 
@@ -44,6 +51,8 @@ class Lv2Instance final : public InstrumentHost {
     bool complete_ = false;
 
   public:
+    // Before the instrument, so that the editor outlives it and its threads' calls.
+    Lv2EditorLink editorLink;
     DrumInstrument instrument{*this};
 };
 
