@@ -3,6 +3,7 @@
 #include "engine/capacities.h"
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
+#include "lv2/port_text.h"
 #include "lv2/ui_text.h"
 #include "programs/plugin_identity.h"
 
@@ -16,15 +17,10 @@ constexpr char kPrefixes[] = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n
                              "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                              "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                              "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+                             "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+                             "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                              "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
-
-// "master_l", "master_r", "sub_1_l" ... : unique, where the two sides of a pair share a name.
-std::string outputSymbol(int32_t output) {
-    const int32_t pair = output / 2;
-    const std::string side = output % 2 == 0 ? "_l" : "_r";
-    return (pair == 0 ? std::string("master") : "sub_" + std::to_string(pair)) + side;
-}
 
 } // namespace
 
@@ -60,12 +56,7 @@ std::string lv2PluginText() {
                        "        lv2:symbol \"notify\" ;\n"
                        "        lv2:name \"Notifications\"\n"
                        "    ]";
-    for (int32_t o = 0; o < kNumOutputs; ++o) {
-        text += ", [\n        a lv2:OutputPort, lv2:AudioPort ;\n        lv2:index " +
-                std::to_string(kLv2FirstOutputPort + o) + " ;\n        lv2:symbol \"" +
-                outputSymbol(o) + "\" ;\n        lv2:name \"" + outputName(o) + "\"\n    ]";
-    }
-    return text + " .\n";
+    return text + lv2PortsText() + " .\n" + lv2PortGroupsText();
 }
 
 } // namespace tbx

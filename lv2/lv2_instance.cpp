@@ -24,12 +24,15 @@ void Lv2Instance::connectPort(uint32_t port, void* data) {
         notify_ = static_cast<LV2_Atom_Sequence*>(data);
     } else if (port >= kLv2FirstOutputPort && port < kLv2FirstOutputPort + kNumOutputs) {
         outputs_[port - kLv2FirstOutputPort] = static_cast<float*>(data);
+    } else {
+        controls.connect(port, data);
     }
 }
 
 void Lv2Instance::run(uint32_t frames) {
     for (float* output : outputs_)
         if (output == nullptr) return; // a host must connect every port before it runs
+    controls.apply(instrument.parameters);
     {
         EventBlock block = instrument.beginEvents();
         if (events_ != nullptr && midiWanted_.load(std::memory_order_relaxed)) {

@@ -5,6 +5,7 @@
 #include "engine/capacities.h"
 #include "instrument/drum_instrument.h"
 #include "instrument/instrument_host.h"
+#include "lv2/control_ports.h"
 #include "lv2/lv2_urids.h"
 #include "lv2/ui_editor_link.h"
 
@@ -26,8 +27,8 @@ class Lv2Instance final : public InstrumentHost {
 
     // audio or control, as the host connects
     void connectPort(uint32_t port, void* data);
-    // audio: the sequence's MIDI events, then the block rendered over the outputs; the
-    // notifications are written, empty so far
+    // audio: the control inputs the host changed, the sequence's MIDI events, then the block
+    // rendered over the outputs; the notifications are written, empty so far
     void run(uint32_t frames);
 
   private:
@@ -54,6 +55,8 @@ class Lv2Instance final : public InstrumentHost {
     // Before the instrument, so that the editor outlives it and its threads' calls.
     Lv2EditorLink editorLink;
     DrumInstrument instrument{*this};
+    // A state restore calls controls.adoptNextValues(), so the restored values stay.
+    ControlPorts controls;
 };
 
 } // namespace tbx

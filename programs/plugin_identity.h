@@ -19,9 +19,15 @@ inline constexpr char kProductName[] = "Tamborix - 48 channel VST drum machine";
 
 // The name of output 0..7: "Tamborix master L" and "R", then "Tamborix sub 1" to "sub 3"
 // for the pairs' two sides each.
+// An output pair as a user picks it: "master", "sub 1" .. "sub 3".
+inline std::string outputPairName(int32_t pair) {
+    return pair == 0 ? std::string("master") : "sub " + std::to_string(pair);
+}
+
 inline std::string outputName(int32_t output) {
-    if (output < 2) return std::string("Tamborix master ") + (output == 0 ? "L" : "R");
-    return "Tamborix sub " + std::to_string(output / 2);
+    const std::string pair = std::string(kPluginName) + " " + outputPairName(output / 2);
+    if (output < 2) return pair + (output == 0 ? " L" : " R");
+    return pair;
 }
 
 } // namespace tbx

@@ -86,7 +86,7 @@ TEST_F(Lv2Bundle, DeclaresAnInstrumentWithTheMidiInputAndTheEightOutputs) {
                  LV2_URID__map);
     lilv_nodes_free(required);
 
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), tbx::kLv2FirstOutputPort + tbx::kNumOutputs);
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), tbx::kLv2PortCount);
     const LilvPort* events = lilv_plugin_get_port_by_index(plugin, tbx::kLv2EventsPort);
     EXPECT_TRUE(portIs(events, LV2_CORE__InputPort));
     EXPECT_TRUE(portIs(events, LV2_ATOM__AtomPort));
