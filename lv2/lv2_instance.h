@@ -8,6 +8,7 @@
 #include "lv2/lv2_urids.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <atomic>
@@ -27,6 +28,13 @@ class Lv2Instance final : public InstrumentHost {
     // notifications are written, empty so far
     void run(uint32_t frames);
 
+    // control, possibly beside run: every program with its samples by path (state_save.cpp)
+    LV2_State_Status saveState(LV2_State_Store_Function store, LV2_State_Handle handle,
+                               const LV2_Feature* const* features);
+    // control, never beside run: the bank back, the current program loaded (state_restore.cpp)
+    LV2_State_Status restoreState(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                                  const LV2_Feature* const* features);
+
   private:
     // No editor and no host automation yet: the instrument's questions have plain answers.
     void parameterAutomated(int32_t, float) override {}
@@ -36,6 +44,11 @@ class Lv2Instance final : public InstrumentHost {
     // control; while a program switches the next blocks' MIDI is dropped
     void wantMidi(bool wanted) override { midiWanted_.store(wanted, std::memory_order_relaxed); }
 
+    // control, at the end of a restore: the control ports' next values must not overwrite the
+    // restored program; the ports' adoptNextValues() call goes here
+    void afterRestore() {}
+
+    const LV2_URID_Map& map_;
     const Lv2Urids urids_;
     const LV2_Atom_Sequence* events_ = nullptr;
     LV2_Atom_Sequence* notify_ = nullptr;
