@@ -4,6 +4,7 @@
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
 #include "lv2/port_text.h"
+#include "lv2/state_bundle_text.h"
 #include "lv2/ui_text.h"
 #include "programs/plugin_identity.h"
 
@@ -35,7 +36,7 @@ std::string lv2PluginText() {
                        "    a lv2:Plugin, lv2:InstrumentPlugin ;\n" + "    doap:name \"" +
                        kPluginName + "\" ;\n" + "    doap:maintainer [ foaf:name \"" + kVendorName +
                        "\" ] ;\n" + "    lv2:requiredFeature urid:map ;\n" +
-                       "    lv2:optionalFeature lv2:hardRTCapable ;\n" +
+                       "    lv2:optionalFeature lv2:hardRTCapable ;\n" + lv2StateText() +
                        "    lv2:port [\n"
                        "        a lv2:InputPort, atom:AtomPort ;\n"
                        "        atom:bufferType atom:Sequence ;\n"

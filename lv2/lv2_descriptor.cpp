@@ -4,6 +4,7 @@
 #include "lv2/plugin_uri.h"
 
 #include <lv2/midi/midi.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <cstring>
@@ -38,7 +39,23 @@ void run(LV2_Handle handle, uint32_t frames) { static_cast<Lv2Instance*>(handle)
 
 void cleanup(LV2_Handle handle) { delete static_cast<Lv2Instance*>(handle); }
 
-const void* extensionData(const char*) { return nullptr; }
+LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store,
+                           LV2_State_Handle state, uint32_t, const LV2_Feature* const* features) {
+    return static_cast<Lv2Instance*>(handle)->saveState(store, state, features);
+}
+
+LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve,
+                              LV2_State_Handle state, uint32_t,
+                              const LV2_Feature* const* features) {
+    return static_cast<Lv2Instance*>(handle)->restoreState(retrieve, state, features);
+}
+
+const LV2_State_Interface stateInterface = {saveState, restoreState};
+
+const void* extensionData(const char* uri) {
+    if (std::strcmp(uri, LV2_STATE__interface) == 0) return &stateInterface;
+    return nullptr;
+}
 
 const LV2_Descriptor descriptor = {kLv2PluginUri, instantiate, connectPort, nullptr,
                                    run,           nullptr,     cleanup,     extensionData};

@@ -6,7 +6,7 @@
 
 namespace tbx {
 
-Lv2Instance::Lv2Instance(double sampleRate, const LV2_URID_Map& map) : urids_(map) {
+Lv2Instance::Lv2Instance(double sampleRate, const LV2_URID_Map& map) : map_(map), urids_(map) {
     if (!instrument.complete()) return;
     editorLink.make(instrument); // without it the instance still plays, with no UI
     instrument.setSampleRate(static_cast<float>(sampleRate));

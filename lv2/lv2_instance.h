@@ -10,6 +10,7 @@
 #include "lv2/ui_editor_link.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <atomic>
@@ -31,6 +32,13 @@ class Lv2Instance final : public InstrumentHost {
     // rendered over the outputs; the notifications are written, empty so far
     void run(uint32_t frames);
 
+    // control, possibly beside run: every program with its samples by path (state_save.cpp)
+    LV2_State_Status saveState(LV2_State_Store_Function store, LV2_State_Handle handle,
+                               const LV2_Feature* const* features);
+    // control, never beside run: the bank back, the current program loaded (state_restore.cpp)
+    LV2_State_Status restoreState(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                                  const LV2_Feature* const* features);
+
   private:
     // The editor's edits go to the host through the UI open on it, if any.
     void parameterAutomated(int32_t index, float value) override {
@@ -44,6 +52,7 @@ class Lv2Instance final : public InstrumentHost {
     // control; while a program switches the next blocks' MIDI is dropped
     void wantMidi(bool wanted) override { midiWanted_.store(wanted, std::memory_order_relaxed); }
 
+    const LV2_URID_Map& map_;
     const Lv2Urids urids_;
     const LV2_Atom_Sequence* events_ = nullptr;
     LV2_Atom_Sequence* notify_ = nullptr;
