@@ -3,6 +3,7 @@
 #include "engine/capacities.h"
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
+#include "lv2/property_text.h"
 #include "programs/plugin_identity.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ std::string lv2PluginText() {
                        "    a lv2:Plugin, lv2:InstrumentPlugin ;\n" + "    doap:name \"" +
                        kPluginName + "\" ;\n" + "    doap:maintainer [ foaf:name \"" + kVendorName +
                        "\" ] ;\n" + "    lv2:requiredFeature urid:map ;\n" +
-                       "    lv2:optionalFeature lv2:hardRTCapable ;\n" +
+                       "    lv2:optionalFeature lv2:hardRTCapable ;\n" + lv2PropertyPluginLines() +
                        "    lv2:port [\n"
                        "        a lv2:InputPort, atom:AtomPort ;\n"
                        "        atom:bufferType atom:Sequence ;\n"
@@ -63,7 +64,7 @@ std::string lv2PluginText() {
                 std::to_string(kLv2FirstOutputPort + o) + " ;\n        lv2:symbol \"" +
                 outputSymbol(o) + "\" ;\n        lv2:name \"" + outputName(o) + "\"\n    ]";
     }
-    return text + " .\n";
+    return text + " .\n" + lv2PropertyDescriptions();
 }
 
 } // namespace tbx
