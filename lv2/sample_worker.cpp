@@ -35,6 +35,7 @@ SampleWorker::~SampleWorker() {
     if (!thread_.joinable()) return;
     stopping_.store(true, std::memory_order_relaxed);
     wakeUp_->give();
+    box_.end();
     thread_.join();
 }
 
@@ -72,12 +73,11 @@ PatchDone SampleWorker::work(const PatchValue& request) {
     done.value.channel = request.channel;
     if (request.channel < 0 || request.channel >= kNumChannels) return done;
     if (request.tooLong) {
-        platform::showErrorMessage(
-            kWavLoadErrorCaption,
-            ("Could not set channel " + std::to_string(request.channel + 1) + "'s " +
-             (request.property == PatchProperty::kSample ? "sample" : "name") +
-             ": the host's text is longer than " + std::to_string(kLongestPatchText) + " bytes.")
-                .c_str());
+        show({kWavLoadErrorCaption,
+              "Could not set channel " + std::to_string(request.channel + 1) + "'s " +
+                  (request.property == PatchProperty::kSample ? "sample" : "name") +
+                  ": the host's text is longer than " + std::to_string(kLongestPatchText) +
+                  " bytes."});
         return done;
     }
     if (request.property == PatchProperty::kName)
@@ -90,8 +90,10 @@ PatchDone SampleWorker::work(const PatchValue& request) {
 void SampleWorker::setName(const PatchValue& request, PatchDone& done) {
     int32_t id = -1;
     if (request.size > 0) {
-        id = storeSampleLabel(std::string(request.view()));
-        if (id == -1) return; // the store's failure is shown
+        const DictionaryId stored = addEntry(EntryKind::kSampleLabel, std::string(request.view()));
+        if (stored.failure != DictionaryFailure::kNone)
+            return show(storeFailureMessage(EntryKind::kSampleLabel));
+        id = stored.id;
     }
     instrument_.parameters.setParameter(paramIndex(kParamLabelId, request.channel),
                                         static_cast<float>(id));
@@ -121,14 +123,12 @@ void SampleWorker::setSample(const PatchValue& request, PatchDone& done) {
     {
         SampleSlot probe;
         const int32_t read = probe.readWav(request.text);
-        if (read != kWavLoaded) {
-            const platform::ErrorMessage message = wavLoadErrorMessage(read, request.text);
-            platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
-            return;
-        }
+        if (read != kWavLoaded) return show(wavLoadErrorMessage(read, request.text));
     }
-    const int32_t id = storeSamplePath(std::string(request.view()));
-    if (id == -1) return; // the store's failure is shown
+    const DictionaryId stored = addEntry(EntryKind::kSamplePath, std::string(request.view()));
+    if (stored.failure != DictionaryFailure::kNone)
+        return show(storeFailureMessage(EntryKind::kSamplePath));
+    const int32_t id = stored.id;
 
     // The program switch's own load, under the loaders' lock; the loader is told the channel
     // holds id, so the parameter set after it loads nothing again.
@@ -142,8 +142,8 @@ void SampleWorker::setSample(const PatchValue& request, PatchDone& done) {
         loader.markHeld(c, id, wantsSeen);
     }
     for (const platform::ErrorMessage& message : told)
-        platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
-    if (wait.lockedOut > 0) showStoreLockedOut(wait.lockedOut);
+        show(message);
+    if (wait.lockedOut > 0) show(storeLockedOutMessage(wait.lockedOut));
     if (!loaded) return;
     instrument_.parameters.setParameter(index, static_cast<float>(id));
     done.changed = 1;

@@ -5,6 +5,7 @@
 
 #include "engine/capacities.h"
 #include "lv2/patch_message.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/threads/wake_up.h"
 
 #include <lv2/worker/worker.h>
@@ -58,7 +59,7 @@ class SampleWorker {
     // control; schedule null: the thread of its own starts (none when the OS gives none:
     // requests are then refused as unchanged)
     SampleWorker(DrumInstrument& instrument, const LV2_Worker_Schedule* schedule);
-    // control: the thread ends once its request is done
+    // control: the thread ends once its request is done, a box it shows closed, not waited for
     ~SampleWorker();
     SampleWorker(const SampleWorker&) = delete;
     SampleWorker& operator=(const SampleWorker&) = delete;
@@ -86,6 +87,9 @@ class SampleWorker {
     void setName(const PatchValue& request, PatchDone& done);
     void setSample(const PatchValue& request, PatchDone& done);
     void runThread();
+    void show(const platform::ErrorMessage& message) {
+        box_.show(message.caption.c_str(), message.text.c_str());
+    }
 
     DrumInstrument& instrument_;
     const LV2_Worker_Schedule* schedule_;
@@ -95,6 +99,7 @@ class SampleWorker {
     std::unique_ptr<PatchQueue<PatchDone, kPatchQueueCapacity>> done_;
     std::unique_ptr<platform::WakeUp> wakeUp_;
     std::atomic<bool> stopping_{false};
+    platform::EndableMessageBox box_;
     std::thread thread_;
 };
 

@@ -283,6 +283,19 @@ TEST_F(PatchProperties, ABadPathLeavesTheChannelAsItWasAndSaysSo) {
     }
 }
 
+TEST_F(PatchProperties, AnEmptyPathEmptiesTheChannel) {
+    PatchHost lv2(HostWorker::Mode::kInsideRun);
+    lv2.setPath(0, hit);
+    lv2.run();
+    lv2.run();
+    lv2.setPath(0, "");
+    lv2.run();
+    EXPECT_EQ(lv2.run().at(tbx::lv2SamplePropertyUri(0)), "");
+    lv2.note(kChannelOneKey);
+    lv2.run();
+    EXPECT_TRUE(silent(lv2.master()));
+}
+
 TEST_F(PatchProperties, AValueOfAnotherTypeOrAPropertyOfAnotherPluginIsIgnored) {
     PatchHost lv2(HostWorker::Mode::kInsideRun);
     lv2.set(tbx::lv2SamplePropertyUri(0), LV2_ATOM__String, hit);
