@@ -25,19 +25,30 @@ PatchProperties::PatchProperties(DrumInstrument& instrument, const LV2_URID_Map&
       values_(std::make_unique<PatchValue[]>(2 * kNumChannels)) {
     // The forge only maps through it.
     lv2_atom_forge_init(&forge_, const_cast<LV2_URID_Map*>(&map));
+    readValues(instrument);
+}
+
+void PatchProperties::readValues(DrumInstrument& instrument) {
     for (int32_t c = 0; c < kNumChannels; ++c) {
         PatchValue& sample = values_[c];
         sample.property = PatchProperty::kSample;
         sample.channel = static_cast<int16_t>(c);
         const int32_t sampleId =
             instrument.engine.slots[c].sampleId.load(std::memory_order_relaxed);
-        if (sampleId != -1) copyText(sample, lookupSamplePath(sampleId));
+        copyText(sample, sampleId != -1 ? lookupSamplePath(sampleId) : std::string());
         PatchValue& name = values_[kNumChannels + c];
         name.property = PatchProperty::kName;
         name.channel = static_cast<int16_t>(c);
         const int32_t labelId = instrument.engine.slots[c].labelId.load(std::memory_order_relaxed);
-        if (labelId != -1) copyText(name, lookupSampleLabel(labelId));
+        copyText(name, labelId != -1 ? lookupSampleLabel(labelId) : std::string());
     }
+}
+
+void PatchProperties::readChannels(DrumInstrument& instrument) {
+    readValues(instrument);
+    for (auto& property : owed_)
+        for (bool& owed : property)
+            owed = true;
 }
 
 bool PatchProperties::take(const LV2_Atom& body) {

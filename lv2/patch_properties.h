@@ -25,6 +25,10 @@ class PatchProperties {
     PatchProperties(DrumInstrument& instrument, const LV2_URID_Map& map, const Lv2Urids& urids,
                     const LV2_Worker_Schedule* schedule);
 
+    // control, never during run (after a restore): every property read again from the
+    // channels, and told to the host in the next blocks
+    void readChannels(DrumInstrument& instrument);
+
     // audio, inside the event block: true when the event was a patch message of ours, kept
     bool take(const LV2_Atom& body);
     // audio, after the render: the block's sets handed to the worker
@@ -39,6 +43,7 @@ class PatchProperties {
     LV2_Worker_Status workResponse(uint32_t size, const void* data);
 
   private:
+    void readValues(DrumInstrument& instrument);
     void apply(const PatchDone& done);
     void owe(PatchProperty property, int32_t channel) {
         owed_[static_cast<int>(property)][channel] = true;

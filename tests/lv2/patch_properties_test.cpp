@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,6 +184,34 @@ bool silent(const std::vector<float>& values) {
     for (float v : values)
         if (v != 0.0f) return false;
     return true;
+}
+
+TEST(PatchBundle, DeclaresTheWritablePropertiesWithTheirRangesAndTheWorker) {
+    const tbx::lv2host::Lv2World lv2(TBX_LV2_BUNDLE, tbx::kLv2PluginUri);
+    ASSERT_NE(lv2.plugin(), nullptr);
+    LilvWorld* world = lv2.world();
+    LilvNode* writable = lilv_new_uri(world, LV2_PATCH__writable);
+    LilvNode* range = lilv_new_uri(world, "http://www.w3.org/2000/01/rdf-schema#range");
+    LilvNodes* properties = lilv_plugin_get_value(lv2.plugin(), writable);
+    EXPECT_EQ(lilv_nodes_size(properties), 2u * tbx::kNumChannels);
+    for (int32_t c : {0, tbx::kNumChannels - 1}) {
+        for (const auto& [uri, type] : {std::pair{tbx::lv2SamplePropertyUri(c), LV2_ATOM__Path},
+                                        std::pair{tbx::lv2NamePropertyUri(c), LV2_ATOM__String}}) {
+            LilvNode* property = lilv_new_uri(world, uri.c_str());
+            EXPECT_TRUE(lilv_nodes_contains(properties, property)) << uri;
+            LilvNode* declared = lilv_world_get(world, property, range, nullptr);
+            ASSERT_NE(declared, nullptr) << uri;
+            EXPECT_STREQ(lilv_node_as_uri(declared), type) << uri;
+            lilv_node_free(declared);
+            lilv_node_free(property);
+        }
+    }
+    LilvNode* worker = lilv_new_uri(world, LV2_WORKER__interface);
+    EXPECT_TRUE(lilv_plugin_has_extension_data(lv2.plugin(), worker));
+    lilv_node_free(worker);
+    lilv_nodes_free(properties);
+    lilv_node_free(range);
+    lilv_node_free(writable);
 }
 
 TEST_F(PatchProperties, APathSetWithTheWorkerInsideRunLoadsAtOnceAndSoundsAsThroughTheParameters) {
