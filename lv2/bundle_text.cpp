@@ -4,6 +4,7 @@
 #include "lv2/plugin_uri.h"
 #include "lv2/port_layout.h"
 #include "lv2/port_text.h"
+#include "lv2/property_text.h"
 #include "lv2/state_bundle_text.h"
 #include "lv2/ui_text.h"
 #include "programs/plugin_identity.h"
@@ -32,32 +33,34 @@ std::string lv2ManifestText() {
 }
 
 std::string lv2PluginText() {
-    std::string text = std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n" +
-                       "    a lv2:Plugin, lv2:InstrumentPlugin ;\n" + "    doap:name \"" +
-                       kPluginName + "\" ;\n" + "    doap:maintainer [ foaf:name \"" + kVendorName +
-                       "\" ] ;\n" + "    lv2:requiredFeature urid:map ;\n" +
-                       "    lv2:optionalFeature lv2:hardRTCapable ;\n" + lv2StateText() +
-                       "    lv2:port [\n"
-                       "        a lv2:InputPort, atom:AtomPort ;\n"
-                       "        atom:bufferType atom:Sequence ;\n"
-                       "        atom:supports midi:MidiEvent ;\n"
-                       "        lv2:designation lv2:control ;\n"
-                       "        lv2:index " +
-                       std::to_string(kLv2EventsPort) +
-                       " ;\n"
-                       "        lv2:symbol \"events\" ;\n"
-                       "        lv2:name \"Events\"\n"
-                       "    ], [\n"
-                       "        a lv2:OutputPort, atom:AtomPort ;\n"
-                       "        atom:bufferType atom:Sequence ;\n"
-                       "        lv2:designation lv2:control ;\n"
-                       "        lv2:index " +
-                       std::to_string(kLv2NotifyPort) +
-                       " ;\n"
-                       "        lv2:symbol \"notify\" ;\n"
-                       "        lv2:name \"Notifications\"\n"
-                       "    ]";
-    return text + lv2PortsText() + " .\n" + lv2PortGroupsText();
+    std::string text =
+        std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n" +
+        "    a lv2:Plugin, lv2:InstrumentPlugin ;\n" + "    doap:name \"" + kPluginName + "\" ;\n" +
+        "    doap:maintainer [ foaf:name \"" + kVendorName + "\" ] ;\n" +
+        "    lv2:requiredFeature urid:map ;\n" + "    lv2:optionalFeature lv2:hardRTCapable ;\n" +
+        lv2StateText() + lv2PropertyPluginLines() +
+        "    lv2:port [\n"
+        "        a lv2:InputPort, atom:AtomPort ;\n"
+        "        atom:bufferType atom:Sequence ;\n"
+        "        atom:supports midi:MidiEvent, <http://lv2plug.in/ns/ext/patch#Message> ;\n"
+        "        lv2:designation lv2:control ;\n"
+        "        lv2:index " +
+        std::to_string(kLv2EventsPort) +
+        " ;\n"
+        "        lv2:symbol \"events\" ;\n"
+        "        lv2:name \"Events\"\n"
+        "    ], [\n"
+        "        a lv2:OutputPort, atom:AtomPort ;\n"
+        "        atom:bufferType atom:Sequence ;\n"
+        "        atom:supports <http://lv2plug.in/ns/ext/patch#Message> ;\n"
+        "        lv2:designation lv2:control ;\n"
+        "        lv2:index " +
+        std::to_string(kLv2NotifyPort) +
+        " ;\n"
+        "        lv2:symbol \"notify\" ;\n"
+        "        lv2:name \"Notifications\"\n"
+        "    ]";
+    return text + lv2PortsText() + " .\n" + lv2PortGroupsText() + lv2PropertyDescriptions();
 }
 
 } // namespace tbx

@@ -6,6 +6,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <cstring>
 #include <memory>
@@ -14,19 +15,24 @@
 namespace tbx {
 namespace {
 
-const LV2_URID_Map* findUridMap(const LV2_Feature* const* features) {
+const void* findFeature(const LV2_Feature* const* features, const char* uri) {
     if (features == nullptr) return nullptr;
     for (const LV2_Feature* const* f = features; *f != nullptr; ++f)
-        if (std::strcmp((*f)->URI, LV2_URID__map) == 0)
-            return static_cast<const LV2_URID_Map*>((*f)->data);
+        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
     return nullptr;
+}
+
+const LV2_URID_Map* findUridMap(const LV2_Feature* const* features) {
+    return static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
 }
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const* features) {
     const LV2_URID_Map* map = findUridMap(features);
     if (map == nullptr) return nullptr;
-    std::unique_ptr<Lv2Instance> instance(new (std::nothrow) Lv2Instance(rate, *map));
+    const auto* schedule =
+        static_cast<const LV2_Worker_Schedule*>(findFeature(features, LV2_WORKER__schedule));
+    std::unique_ptr<Lv2Instance> instance(new (std::nothrow) Lv2Instance(rate, *map, schedule));
     if (instance == nullptr || !instance->complete()) return nullptr;
     return instance.release();
 }
@@ -52,8 +58,20 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
 
 const LV2_State_Interface stateInterface = {saveState, restoreState};
 
+LV2_Worker_Status work(LV2_Handle handle, LV2_Worker_Respond_Function respond,
+                       LV2_Worker_Respond_Handle respondHandle, uint32_t size, const void* data) {
+    return static_cast<Lv2Instance*>(handle)->patch->work(respond, respondHandle, size, data);
+}
+
+LV2_Worker_Status workResponse(LV2_Handle handle, uint32_t size, const void* data) {
+    return static_cast<Lv2Instance*>(handle)->patch->workResponse(size, data);
+}
+
+const LV2_Worker_Interface workerInterface = {work, workResponse, nullptr};
+
 const void* extensionData(const char* uri) {
     if (std::strcmp(uri, LV2_STATE__interface) == 0) return &stateInterface;
+    if (std::strcmp(uri, LV2_WORKER__interface) == 0) return &workerInterface;
     return nullptr;
 }
 

@@ -6,12 +6,15 @@
 
 namespace tbx {
 
-Lv2Instance::Lv2Instance(double sampleRate, const LV2_URID_Map& map) : map_(map), urids_(map) {
+Lv2Instance::Lv2Instance(double sampleRate, const LV2_URID_Map& map,
+                         const LV2_Worker_Schedule* schedule)
+    : map_(map), urids_(map) {
     if (!instrument.complete()) return;
     editorLink.make(instrument); // without it the instance still plays, with no UI
     instrument.setSampleRate(static_cast<float>(sampleRate));
     instrument.selectProgram(0);
     instrument.finishOpening();
+    patch = std::make_unique<PatchProperties>(instrument, map, urids_, schedule);
     complete_ = true;
 }
 
@@ -35,9 +38,12 @@ void Lv2Instance::run(uint32_t frames) {
     controls.apply(instrument.parameters);
     {
         EventBlock block = instrument.beginEvents();
-        if (events_ != nullptr && midiWanted_.load(std::memory_order_relaxed)) {
+        const bool midiWanted = midiWanted_.load(std::memory_order_relaxed);
+        if (events_ != nullptr) {
             LV2_ATOM_SEQUENCE_FOREACH(events_, event) {
-                if (event->body.type != urids_.midiEvent || event->body.size == 0) continue;
+                if (patch->take(event->body)) continue;
+                if (!midiWanted || event->body.type != urids_.midiEvent || event->body.size == 0)
+                    continue;
                 const auto* bytes = reinterpret_cast<const uint8_t*>(event + 1);
                 const uint32_t size = event->body.size;
                 // Frames outside the block are the host's mistake: they play at its edge.
@@ -50,13 +56,9 @@ void Lv2Instance::run(uint32_t frames) {
         }
     }
     instrument.renderReplacing(outputs_, static_cast<int32_t>(frames));
-    if (notify_ != nullptr) {
-        // The host gave the buffer's capacity in its size; an empty sequence goes back.
-        notify_->atom.type = urids_.atomSequence;
-        notify_->atom.size = sizeof(LV2_Atom_Sequence_Body);
-        notify_->body.unit = 0;
-        notify_->body.pad = 0;
-    }
+    // No audio call is open any more: a worker the host runs at once may load here.
+    patch->afterRender();
+    if (notify_ != nullptr) patch->writeNotify(notify_);
 }
 
 } // namespace tbx

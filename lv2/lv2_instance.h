@@ -7,29 +7,34 @@
 #include "instrument/instrument_host.h"
 #include "lv2/control_ports.h"
 #include "lv2/lv2_urids.h"
+#include "lv2/patch_properties.h"
 #include "lv2/ui_editor_link.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace tbx {
 
 class Lv2Instance final : public InstrumentHost {
   public:
-    // control; check complete() before use
-    Lv2Instance(double sampleRate, const LV2_URID_Map& map);
+    // control; check complete() before use. schedule: the host's worker, or null
+    Lv2Instance(double sampleRate, const LV2_URID_Map& map,
+                const LV2_Worker_Schedule* schedule = nullptr);
     // control: a UI still open is closed first
     ~Lv2Instance();
     bool complete() { return complete_; }
 
     // audio or control, as the host connects
     void connectPort(uint32_t port, void* data);
-    // audio: the control inputs the host changed, the sequence's MIDI events, then the block
-    // rendered over the outputs; the notifications are written, empty so far
+    // audio: the control inputs the host changed, the sequence's MIDI events and patch
+    // messages, then the block rendered over the outputs, then the block's property sets
+    // handed on and the notifications written
     void run(uint32_t frames);
 
     // control, possibly beside run: every program with its samples by path (state_save.cpp)
@@ -66,6 +71,8 @@ class Lv2Instance final : public InstrumentHost {
     DrumInstrument instrument{*this};
     // A state restore calls controls.adoptNextValues(), so the restored values stay.
     ControlPorts controls;
+    // The channels' paths and names; made after the instrument and gone before it.
+    std::unique_ptr<PatchProperties> patch;
 };
 
 } // namespace tbx

@@ -140,6 +140,8 @@ LV2_State_Status Lv2Instance::restoreState(LV2_State_Retrieve_Function retrieve,
     // The ports still hold what the host had before: they must not overwrite the restored
     // program until the host moves one.
     controls.adoptNextValues();
+    // The host asks for the restored paths and names, and is told them.
+    patch->readChannels(instrument);
     return LV2_STATE_SUCCESS;
 }
 

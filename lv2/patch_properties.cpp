@@ -1,0 +1,123 @@
+#include "lv2/patch_properties.h"
+
+#include "instrument/drum_instrument.h"
+#include "samples/sample_registry.h"
+
+#include <lv2/atom/util.h>
+
+#include <cstring>
+#include <string>
+
+namespace tbx {
+namespace {
+
+void copyText(PatchValue& value, const std::string& text) {
+    value.size = text.size() > kLongestPatchText ? 0 : static_cast<uint32_t>(text.size());
+    std::memcpy(value.text, text.data(), value.size);
+    value.text[value.size] = '\0';
+}
+
+} // namespace
+
+PatchProperties::PatchProperties(DrumInstrument& instrument, const LV2_URID_Map& map,
+                                 const Lv2Urids& urids, const LV2_Worker_Schedule* schedule)
+    : urids_(urids), uris_(map), worker_(instrument, schedule),
+      values_(std::make_unique<PatchValue[]>(2 * kNumChannels)) {
+    // The forge only maps through it.
+    lv2_atom_forge_init(&forge_, const_cast<LV2_URID_Map*>(&map));
+    readValues(instrument);
+}
+
+void PatchProperties::readValues(DrumInstrument& instrument) {
+    for (int32_t c = 0; c < kNumChannels; ++c) {
+        PatchValue& sample = values_[c];
+        sample.property = PatchProperty::kSample;
+        sample.channel = static_cast<int16_t>(c);
+        const int32_t sampleId =
+            instrument.engine.slots[c].sampleId.load(std::memory_order_relaxed);
+        copyText(sample, sampleId != -1 ? lookupSamplePath(sampleId) : std::string());
+        PatchValue& name = values_[kNumChannels + c];
+        name.property = PatchProperty::kName;
+        name.channel = static_cast<int16_t>(c);
+        const int32_t labelId = instrument.engine.slots[c].labelId.load(std::memory_order_relaxed);
+        copyText(name, labelId != -1 ? lookupSampleLabel(labelId) : std::string());
+    }
+}
+
+void PatchProperties::readChannels(DrumInstrument& instrument) {
+    readValues(instrument);
+    for (auto& property : owed_)
+        for (bool& owed : property)
+            owed = true;
+}
+
+bool PatchProperties::take(const LV2_Atom& body) {
+    const PatchRequest request = readPatchRequest(&body, urids_, uris_);
+    switch (request.kind) {
+    case PatchRequest::kNone: return false;
+    case PatchRequest::kGetAll:
+        for (auto& property : owed_)
+            for (bool& owed : property)
+                owed = true;
+        return true;
+    case PatchRequest::kGetOne: owe(request.value.property, request.value.channel); return true;
+    case PatchRequest::kSet:
+        // Too many in one block: the property keeps its value, and the host hears so.
+        if (!worker_.collect(request.value)) owe(request.value.property, request.value.channel);
+        return true;
+    }
+    return true;
+}
+
+void PatchProperties::afterRender() {
+    worker_.schedule([this](const PatchValue& refused) { owe(refused.property, refused.channel); });
+    PatchDone done;
+    while (worker_.takeDone(done))
+        apply(done);
+}
+
+void PatchProperties::apply(const PatchDone& done) {
+    const int32_t c = done.value.channel;
+    if (c < 0 || c >= kNumChannels) return;
+    const int slot = (done.value.property == PatchProperty::kSample ? 0 : kNumChannels) + c;
+    if (done.changed) values_[slot] = done.value;
+    owe(done.value.property, c);
+}
+
+void PatchProperties::writeNotify(LV2_Atom_Sequence* notify) {
+    // The host gave the buffer's capacity in its size.
+    const uint32_t capacity = notify->atom.size + static_cast<uint32_t>(sizeof(LV2_Atom));
+    lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<uint8_t*>(notify), capacity);
+    LV2_Atom_Forge_Frame sequence;
+    if (lv2_atom_forge_sequence_head(&forge_, &sequence, 0) == 0) return;
+    bool full = false;
+    for (int p = 0; p < 2 && !full; ++p) {
+        for (int32_t c = 0; c < kNumChannels && !full; ++c) {
+            if (!owed_[p][c]) continue;
+            const PatchValue& value = values_[p * kNumChannels + c];
+            full = !writePatchSet(forge_, urids_, uris_, value.property, c, value.view());
+            if (!full) owed_[p][c] = false;
+        }
+    }
+    lv2_atom_forge_pop(&forge_, &sequence);
+}
+
+LV2_Worker_Status PatchProperties::work(LV2_Worker_Respond_Function respond,
+                                        LV2_Worker_Respond_Handle handle, uint32_t size,
+                                        const void* data) {
+    if (size != sizeof(PatchValue)) return LV2_WORKER_ERR_UNKNOWN;
+    PatchValue request;
+    std::memcpy(&request, data, sizeof request);
+    const PatchDone done = worker_.work(request);
+    return respond(handle, sizeof done, &done);
+}
+
+LV2_Worker_Status PatchProperties::workResponse(uint32_t size, const void* data) {
+    if (size != sizeof(PatchDone)) return LV2_WORKER_ERR_UNKNOWN;
+    PatchDone done;
+    std::memcpy(&done, data, sizeof done);
+    apply(done);
+    return LV2_WORKER_SUCCESS;
+}
+
+} // namespace tbx
