@@ -28,7 +28,7 @@ std::string outputSymbol(int32_t output) {
 } // namespace
 
 std::string lv2ManifestText() {
-    return std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n    a lv2:Plugin ;\n" +
+    return std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n    a lv2:Plugin, doap:Project ;\n" +
            "    lv2:binary <" + kLv2BinaryName + "> ;\n    rdfs:seeAlso <tamborix.ttl> .\n";
 }
 
