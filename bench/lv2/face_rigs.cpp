@@ -42,9 +42,8 @@ class Vst2Rig final : public FaceRig {
         for (const FaceNote& n : notes)
             events_.push_back(host::midiEvent(n.frame, 0x90, n.key, 100));
         if (!events_.empty()) plugin.sendEvents(events_);
-        plugin.processReplacing(buffers_.data(), kFaceBlock);
+        plugin.processReplacing(pointers_, kFaceBlock);
     }
-    const float* output(int32_t o) const override { return buffers_.channel(o).data(); }
 
     host::PluginInstance plugin;
 
@@ -55,7 +54,6 @@ class Vst2Rig final : public FaceRig {
         options.blockSize = kFaceBlock;
         return options;
     }
-    host::AudioBuffers buffers_{kNumOutputs, kFaceBlock};
     std::vector<VstMidiEvent> events_;
 };
 
@@ -81,8 +79,11 @@ class Lv2Rig final : public FaceRig {
         }
         host->run(kFaceBlock);
     }
-    const float* output(int32_t o) const override {
-        return host->audio(kLv2FirstOutputPort + static_cast<uint32_t>(o)).data();
+    // The outputs connected in place of the small host's own.
+    void connectOutputs() {
+        for (int32_t o = 0; o < kNumOutputs; ++o)
+            lilv_instance_connect_port(
+                host->instance(), kLv2FirstOutputPort + static_cast<uint32_t>(o), pointers_[o]);
     }
     int32_t voicesSounding() const override {
         int32_t sounding = 0;
@@ -149,6 +150,7 @@ std::unique_ptr<FaceRig> makeLv2Rig(const std::vector<int32_t>& ids) {
     // blocks then go through lilv alone.
     rig->instance = static_cast<Lv2Instance*>(lilv_instance_get_handle(rig->host->instance()));
     rig->midiEvent = rig->host->urids().map(LV2_MIDI__MidiEvent);
+    rig->connectOutputs();
     for (int32_t c = 0; c < kNumChannels; ++c)
         rig->instance->instrument.parameters.setParameter(paramIndex(kParamSampleId, c),
                                                           static_cast<float>(ids[c]));

@@ -28,10 +28,17 @@ class FaceRig {
     // audio: the block's notes, then the block over the eight outputs
     virtual void render(const std::vector<FaceNote>& notes) = 0;
     // The last block's output o.
-    virtual const float* output(int32_t o) const = 0;
+    const float* output(int32_t o) const { return outputs_[o]; }
     // control: the voices sounding after the last block, where the face lets the host see
     // them; -1 where it does not
     virtual int32_t voicesSounding() const { return -1; }
+
+  protected:
+    // Both faces write into outputs placed alike, on cache lines of their own, so that where
+    // a host's buffers happen to lie cannot tell the faces apart.
+    alignas(64) float outputs_[kNumOutputs][kFaceBlock] = {};
+    float* pointers_[kNumOutputs] = {outputs_[0], outputs_[1], outputs_[2], outputs_[3],
+                                     outputs_[4], outputs_[5], outputs_[6], outputs_[7]};
 };
 
 // control: writes 48 files of `frames` stereo frames into `folder` and stores their paths in
