@@ -3,6 +3,8 @@ BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
+LV2_DIR ?= $(HOME)/.lv2
+LV2_BUNDLE = tamborix.lv2
 DEMO_KIT = $(BUILD)/examples/demo-kit
 
 WIN_BUILD ?= build-win
@@ -29,6 +31,16 @@ install: build
 	@mkdir -p $(VST_DIR)
 	@cp $(BUILD)/tamborix.so $(VST_DIR)/tamborix.so
 	@echo "Installed the plug-in as $(VST_DIR)/tamborix.so"
+	@# The bundle is copied beside the old one and renamed over it, so a host never finds
+	@# half of one, nor the old one's files beside the new.
+	@mkdir -p $(LV2_DIR)
+	@rm -rf $(LV2_DIR)/.$(LV2_BUNDLE).new $(LV2_DIR)/.$(LV2_BUNDLE).old
+	@cp -r $(BUILD)/$(LV2_BUNDLE) $(LV2_DIR)/.$(LV2_BUNDLE).new
+	@if [ -e $(LV2_DIR)/$(LV2_BUNDLE) ]; then \
+	  mv $(LV2_DIR)/$(LV2_BUNDLE) $(LV2_DIR)/.$(LV2_BUNDLE).old; fi
+	@mv $(LV2_DIR)/.$(LV2_BUNDLE).new $(LV2_DIR)/$(LV2_BUNDLE)
+	@rm -rf $(LV2_DIR)/.$(LV2_BUNDLE).old
+	@echo "Installed the LV2 plug-in as $(LV2_DIR)/$(LV2_BUNDLE)"
 
 # The groove through the installed kit: demo.wav (a stereo mix to listen to),
 # demo.png (every output pair) from the eight outputs in $(BUILD)/demo-outputs.wav,

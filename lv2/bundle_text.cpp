@@ -27,7 +27,7 @@ constexpr char kPrefixes[] = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n
 } // namespace
 
 std::string lv2ManifestText() {
-    return std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n    a lv2:Plugin ;\n" +
+    return std::string(kPrefixes) + "<" + kLv2PluginUri + ">\n    a lv2:Plugin, doap:Project ;\n" +
            "    lv2:binary <" + kLv2BinaryName + "> ;\n    rdfs:seeAlso <tamborix.ttl> .\n" +
            lv2UiManifestText();
 }
