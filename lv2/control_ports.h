@@ -27,11 +27,27 @@ class ControlPorts {
     void adoptNextValues() { adoptNext_.store(true, std::memory_order_relaxed); }
 
   private:
-    const float* ports_[kLv2ControlPorts] = {};
+    // What a port left unconnected reads: it never changes, so it is never applied.
+    static constexpr float kUnconnected = 0.0f;
+    // The first pass over ports connected since the last one, and over adopted values.
+    void applyAll(ParameterModel& parameters, bool adopt);
+
+    // Every entry points somewhere, so the pass each block is one load and one compare a port.
+    const float* ports_[kLv2ControlPorts];
     // Compared as bits: a port holding NaN is not given again every block.
     uint32_t applied_[kLv2ControlPorts] = {};
     bool known_[kLv2ControlPorts] = {};
+    bool newlyConnected_ = false;
+    // The host keeps the values side by side, as most do: one comparison of the whole block
+    // of values tells whether any changed.
+    bool contiguous_ = false;
     std::atomic<bool> adoptNext_{false};
+
+  public:
+    ControlPorts() {
+        for (const float*& port : ports_)
+            port = &kUnconnected;
+    }
 };
 
 } // namespace tbx

@@ -52,6 +52,8 @@ void PatchProperties::readChannels(DrumInstrument& instrument) {
 }
 
 bool PatchProperties::take(const LV2_Atom& body) {
+    // Most events are MIDI: they pass without a request, whose text alone is a kilobyte.
+    if (body.type != urids_.atomObject) return false;
     const PatchRequest request = readPatchRequest(&body, urids_, uris_);
     switch (request.kind) {
     case PatchRequest::kNone: return false;

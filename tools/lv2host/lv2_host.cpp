@@ -59,6 +59,7 @@ Lv2Host::Lv2Host(const Lv2World& world, double sampleRate,
 
     const uint32_t count = lilv_plugin_get_num_ports(plugin);
     ports_.resize(count);
+    controls_.assign(count, 0.0f);
     std::vector<float> defaults(count, NAN);
     lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
     for (uint32_t i = 0; i < count; ++i) {
@@ -67,7 +68,7 @@ Lv2Host::Lv2Host(const Lv2World& world, double sampleRate,
         const bool input = portIs(w, plugin, port, LV2_CORE__InputPort);
         if (portIs(w, plugin, port, LV2_CORE__ControlPort)) {
             p.kind = input ? Port::kControlIn : Port::kControlOut;
-            p.control = std::isnan(defaults[i]) ? 0.0f : defaults[i];
+            controls_[i] = std::isnan(defaults[i]) ? 0.0f : defaults[i];
         } else if (portIs(w, plugin, port, LV2_CORE__AudioPort)) {
             p.kind = Port::kAudio;
             p.audio.assign(maxFrames_, 0.0f);
@@ -75,6 +76,7 @@ Lv2Host::Lv2Host(const Lv2World& world, double sampleRate,
             p.kind = input ? Port::kAtomIn : Port::kAtomOut;
             p.atoms.assign(kAtomBufferBytes / sizeof(uint64_t), 0);
             if (input && eventsPort_ == UINT32_MAX) eventsPort_ = i;
+            if (!input) atomOutputs_.push_back(i);
         }
     }
 
@@ -86,7 +88,7 @@ Lv2Host::Lv2Host(const Lv2World& world, double sampleRate,
     for (uint32_t i = 0; i < count; ++i) {
         Port& p = ports_[i];
         void* data = nullptr;
-        if (p.kind == Port::kControlIn || p.kind == Port::kControlOut) data = &p.control;
+        if (p.kind == Port::kControlIn || p.kind == Port::kControlOut) data = &controls_[i];
         if (p.kind == Port::kAudio) data = p.audio.data();
         if (p.kind == Port::kAtomIn || p.kind == Port::kAtomOut) data = p.atoms.data();
         lilv_instance_connect_port(instance_, i, data);
@@ -124,8 +126,8 @@ void Lv2Host::run(uint32_t frames) {
     if (!eventsBegun_) beginEvents();
     lv2_atom_forge_pop(&forge_, &sequenceFrame_);
     eventsBegun_ = false;
-    for (Port& p : ports_) {
-        if (p.kind != Port::kAtomOut) continue;
+    for (uint32_t port : atomOutputs_) {
+        Port& p = ports_[port];
         // An output's size is its capacity until the plug-in writes its sequence.
         auto* atom = reinterpret_cast<LV2_Atom*>(p.atoms.data());
         atom->type = 0;

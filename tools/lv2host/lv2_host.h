@@ -85,7 +85,7 @@ class Lv2Host {
 
     uint32_t portCount() const { return static_cast<uint32_t>(ports_.size()); }
     // The value a control input holds; the host may change it between runs.
-    float& control(uint32_t port) { return ports_[port].control; }
+    float& control(uint32_t port) { return controls_[port]; }
     // An audio output's last block.
     const std::vector<float>& audio(uint32_t port) const { return ports_[port].audio; }
     // An atom output's last sequence, as the plug-in wrote it.
@@ -94,7 +94,6 @@ class Lv2Host {
   private:
     struct Port {
         enum Kind { kOther, kControlIn, kControlOut, kAudio, kAtomIn, kAtomOut } kind = kOther;
-        float control = 0.0f;
         std::vector<float> audio;
         std::vector<uint64_t> atoms; // 8-byte aligned
     };
@@ -102,6 +101,10 @@ class Lv2Host {
     UridMap urids_;
     LV2_Atom_Forge forge_{};
     std::vector<Port> ports_;
+    // Every port's control value side by side, as hosts keep them: a plug-in reading its
+    // controls each block then touches a few cache lines, not one a port.
+    std::vector<float> controls_;
+    std::vector<uint32_t> atomOutputs_; // reset before each run
     LilvInstance* instance_ = nullptr;
     uint32_t maxFrames_;
     bool active_ = false;
