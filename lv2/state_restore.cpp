@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,22 +67,33 @@ class StateReader {
     LV2_State_Handle handle_;
 };
 
-// Each text stored in this machine's dictionary once a restore; -1 for none or a failure,
-// whose message the store has shown.
-class DictionaryWriter {
+// The restore's paths and names, stored in this machine's dictionary in one go once all are
+// read; each cell asked for gets its text's id, -1 for none or a failure, whose message the
+// store has shown.
+class DictionaryBatch {
   public:
-    int32_t id(EntryKind kind, const std::optional<std::string>& text) {
-        if (!text || text->empty()) return -1;
-        auto& known = kind == EntryKind::kSamplePath ? paths_ : labels_;
-        if (auto it = known.find(*text); it != known.end()) return it->second;
-        const int32_t stored =
-            kind == EntryKind::kSamplePath ? storeSamplePath(*text) : storeSampleLabel(*text);
-        return known.emplace(*text, stored).first->second;
+    void ask(SynthProgram& program, int32_t index, EntryKind kind,
+             const std::optional<std::string>& text) {
+        if (!text || text->empty()) {
+            program.setIntCell(index, -1);
+            return;
+        }
+        cells_.push_back({&program, index});
+        entries_.push_back({kind, *text});
+    }
+    void store() {
+        const std::vector<int32_t> ids = storeSampleTexts(entries_);
+        for (size_t i = 0; i < cells_.size(); ++i)
+            cells_[i].program->setIntCell(cells_[i].index, ids[i]);
     }
 
   private:
-    std::map<std::string, int32_t> paths_;
-    std::map<std::string, int32_t> labels_;
+    struct Cell {
+        SynthProgram* program;
+        int32_t index;
+    };
+    std::vector<Cell> cells_;
+    std::vector<DictionaryEntry> entries_;
 };
 
 void restoreValues(SynthProgram& program, const std::vector<float>& values) {
@@ -110,7 +120,7 @@ LV2_State_Status Lv2Instance::restoreState(LV2_State_Retrieve_Function retrieve,
                                            const LV2_Feature* const* features) {
     const StatePaths paths(features);
     StateReader state(map_, retrieve, handle);
-    DictionaryWriter dictionary;
+    DictionaryBatch dictionary;
     const int32_t current =
         std::clamp(state.integer(lv2CurrentProgramKey()).value_or(0), 0, kNumPrograms - 1);
     const SynthProgram init;
@@ -127,15 +137,14 @@ LV2_State_Status Lv2Instance::restoreState(LV2_State_Retrieve_Function retrieve,
             std::optional<std::string> path = state.text(
                 isCurrent ? lv2SamplePropertyUri(c) : lv2ProgramSampleKey(p, c), LV2_ATOM__Path);
             if (path) path = paths.absolutePath(*path);
-            program.setIntCell(paramIndex(kParamSampleId, c),
-                               dictionary.id(EntryKind::kSamplePath, path));
-            program.setIntCell(paramIndex(kParamLabelId, c),
-                               dictionary.id(EntryKind::kSampleLabel,
-                                             state.text(isCurrent ? lv2NamePropertyUri(c)
-                                                                  : lv2ProgramChannelNameKey(p, c),
-                                                        LV2_ATOM__String)));
+            dictionary.ask(program, paramIndex(kParamSampleId, c), EntryKind::kSamplePath, path);
+            dictionary.ask(
+                program, paramIndex(kParamLabelId, c), EntryKind::kSampleLabel,
+                state.text(isCurrent ? lv2NamePropertyUri(c) : lv2ProgramChannelNameKey(p, c),
+                           LV2_ATOM__String));
         }
     }
+    dictionary.store();
     instrument.selectProgram(current);
     // The ports still hold what the host had before: they must not overwrite the restored
     // program until the host moves one.

@@ -1,8 +1,10 @@
 #include "samples/sample_dictionary.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -107,6 +109,77 @@ DictionaryId addEntry(EntryKind kind, const std::string& text) {
     const bool written = key.writeValue(dictionaryValueName(kind, newId), wanted);
     if (!key.close() || !written) return kNothingStored;
     return {newId, DictionaryFailure::kNone};
+}
+
+// As addEntry, for many texts under one store transaction. The scan looks only for the batch's
+// own texts; the texts then take their ids in order, each new one written and, when it is short
+// enough to be read back, found by the batch's later equal texts as a later scan would find it.
+DictionaryIds addEntries(const std::vector<DictionaryEntry>& entries) {
+    DictionaryIds answer;
+    if (entries.empty()) return answer;
+    const auto failed = [&] {
+        return DictionaryIds{std::vector<int32_t>(entries.size(), -1),
+                             DictionaryFailure::kNotStored};
+    };
+    platform::RegistryKey key;
+    if (!key.open(kDictionaryKeyPath, platform::RegistryAccess::kStore)) return failed();
+
+    // Per kind, 0 for paths and 1 for labels: the smallest id of each wanted text, and the
+    // largest id in use.
+    struct KindIds {
+        std::map<std::string_view, std::optional<int32_t>, std::less<>> equalId;
+        int64_t largestId = 0;
+    };
+    std::array<KindIds, 2> kinds;
+    const auto kindOf = [&](EntryKind kind) -> KindIds& {
+        return kinds[kind == EntryKind::kSamplePath ? 0 : 1];
+    };
+    for (const DictionaryEntry& entry : entries)
+        kindOf(entry.kind).equalId.try_emplace(std::string_view(entry.text.c_str()));
+
+    const bool scanned = key.enumerateValues([&](std::string_view name, std::string_view data) {
+        if (name.empty() || (name[0] != letterOf(EntryKind::kSamplePath) &&
+                             name[0] != letterOf(EntryKind::kSampleLabel)))
+            return true;
+        KindIds& kind = kinds[name[0] == letterOf(EntryKind::kSamplePath) ? 0 : 1];
+        const int64_t id = idOfName(name);
+        kind.largestId = std::max(kind.largestId, id);
+        const bool readable = name.size() <= kMaxNameLength && data.size() <= kMaxDataLength;
+        if (!readable || !fitsAnId(id)) return true;
+        if (auto it = kind.equalId.find(data); it != kind.equalId.end())
+            it->second = std::min(it->second.value_or(int32_t(id)), int32_t(id));
+        return true;
+    });
+    if (!scanned) {
+        key.discard();
+        return failed();
+    }
+
+    answer.ids.reserve(entries.size());
+    for (const DictionaryEntry& entry : entries) {
+        const std::string_view wanted(entry.text.c_str());
+        KindIds& kind = kindOf(entry.kind);
+        std::optional<int32_t>& equalId = kind.equalId.find(wanted)->second;
+        if (equalId) {
+            answer.ids.push_back(*equalId);
+            continue;
+        }
+        if (kind.largestId >= std::numeric_limits<int32_t>::max()) {
+            key.discard();
+            return failed();
+        }
+        const int32_t newId = int32_t(kind.largestId + 1);
+        if (!key.writeValue(dictionaryValueName(entry.kind, newId), wanted)) {
+            key.discard();
+            return failed();
+        }
+        kind.largestId = newId;
+        if (wanted.size() <= kMaxDataLength) equalId = newId;
+        answer.ids.push_back(newId);
+    }
+    // As with one text: no id is answered before every text is committed under it.
+    if (!key.close()) return failed();
+    return answer;
 }
 
 bool createDictionaryKey(platform::RegistryWaitLimit until) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tbx {
 
@@ -61,6 +62,22 @@ DictionaryText findEntry(EntryKind kind, int32_t id, platform::RegistryWaitLimit
 // of its kind in use, answered only once the text is committed under it; ids of the two kinds
 // are counted apart
 DictionaryId addEntry(EntryKind kind, const std::string& text);
+
+// One text of a batch store, and the kind of id it is to get.
+struct DictionaryEntry {
+    EntryKind kind = EntryKind::kSamplePath;
+    std::string text;
+};
+
+struct DictionaryIds {
+    std::vector<int32_t> ids; // one per text, in order; all -1 after a failure
+    DictionaryFailure failure = DictionaryFailure::kNone;
+};
+
+// control: for each text the id addEntry would answer were the texts stored one after another
+// in this order (a text met earlier in the batch keeps the id it got there), from one scan and
+// one commit of the store; any failure stores none of them. No text, no store.
+DictionaryIds addEntries(const std::vector<DictionaryEntry>& entries);
 
 // control: creates the dictionary's key when missing; false when it cannot be had
 bool createDictionaryKey(platform::RegistryWaitLimit until = {});

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tbx {
 namespace {
@@ -53,6 +54,21 @@ std::string lookupSampleLabel(int32_t labelId) { return lookup(EntryKind::kSampl
 int32_t storeSamplePath(const std::string& path) { return store(EntryKind::kSamplePath, path); }
 
 int32_t storeSampleLabel(const std::string& label) { return store(EntryKind::kSampleLabel, label); }
+
+std::vector<int32_t> storeSampleTexts(const std::vector<DictionaryEntry>& entries) {
+    DictionaryIds stored = addEntries(entries);
+    if (stored.failure != DictionaryFailure::kNone) {
+        bool shown[2] = {false, false};
+        for (const DictionaryEntry& entry : entries) {
+            bool& kindShown = shown[entry.kind == EntryKind::kSamplePath ? 0 : 1];
+            if (kindShown) continue;
+            kindShown = true;
+            const platform::ErrorMessage message = storeFailureMessage(entry.kind);
+            platform::showErrorMessage(message.caption.c_str(), message.text.c_str());
+        }
+    }
+    return std::move(stored.ids);
+}
 
 bool ensureRegistryKey() {
     if (createDictionaryKey(std::chrono::steady_clock::now() + kLongestStoreWait)) return true;

@@ -26,6 +26,12 @@ int32_t storeSamplePath(const std::string& path);
 // control: as storeSamplePath, for label texts; label ids are counted apart from sample ids
 int32_t storeSampleLabel(const std::string& label);
 
+// control: as storeSamplePath and storeSampleLabel for many texts in one store of the
+// dictionary (addEntries): the ids they would answer one after another; after a failure every
+// id is -1, nothing is written, and the failed store's message is shown once for each kind the
+// batch holds, in the order the kinds first come
+std::vector<int32_t> storeSampleTexts(const std::vector<DictionaryEntry>& entries);
+
 // control, at construction: creates the dictionary's key when missing, waiting at most
 // kLongestStoreWait for another process that holds it; on failure shows "Could not initialize
 // Tamborix properly" and returns false, and the plug-in goes on without being able to keep

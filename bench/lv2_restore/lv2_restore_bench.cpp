@@ -122,6 +122,17 @@ void StorePathsAndNames(benchmark::State& state, const std::vector<std::string>&
         }
 }
 
+// The same texts in one batch, one transaction: what the restore pays for them.
+void StorePathsAndNamesAtOnce(benchmark::State& state, const std::vector<std::string>& paths) {
+    std::vector<tbx::DictionaryEntry> entries;
+    for (int32_t c = 0; c < kChannels; ++c) {
+        entries.push_back({tbx::EntryKind::kSamplePath, paths[c]});
+        entries.push_back({tbx::EntryKind::kSampleLabel, "Channel " + std::to_string(c + 1)});
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tbx::storeSampleTexts(entries));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +172,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("StorePathsAndNames/48", StorePathsAndNames, paths)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("StorePathsAndNamesAtOnce/48", StorePathsAndNamesAtOnce, paths)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RunSpecifiedBenchmarks();
