@@ -96,8 +96,7 @@ void saveKitState(const KitStateOptions& options) {
     if (error) throw files::InputError(options.folder + ": " + error.message());
     const std::string folder = std::filesystem::absolute(options.folder).string();
     PortValues values{world.plugin(), world.world(), &host};
-    const LV2_Feature* features[] = {&host.urids().mapFeature, &host.urids().unmapFeature,
-                                     nullptr};
+    const LV2_Feature* features[] = {&host.urids().mapFeature, &host.urids().unmapFeature, nullptr};
     // The samples are linked from the folder, as hosts link a session's outside files. Given
     // no link folder, lilv's save replaces each outside file by a link to itself: it deletes
     // the user's samples.
