@@ -14,7 +14,7 @@ Lv2Instance::Lv2Instance(double sampleRate, const LV2_URID_Map& map,
     instrument.setSampleRate(static_cast<float>(sampleRate));
     instrument.selectProgram(0);
     instrument.finishOpening();
-    patch = std::make_unique<PatchProperties>(instrument, map, urids_, schedule);
+    patch = std::make_unique<PatchProperties>(instrument, map, urids_, schedule, changed_);
     complete_ = true;
 }
 

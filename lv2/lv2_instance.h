@@ -5,6 +5,7 @@
 #include "engine/capacities.h"
 #include "instrument/drum_instrument.h"
 #include "instrument/instrument_host.h"
+#include "lv2/changed_properties.h"
 #include "lv2/control_ports.h"
 #include "lv2/lv2_urids.h"
 #include "lv2/patch_properties.h"
@@ -52,6 +53,7 @@ class Lv2Instance final : public InstrumentHost {
     bool beginEdit(int32_t index) override { return editorLink.touch(index, true); }
     bool endEdit(int32_t index) override { return editorLink.touch(index, false); }
     void parameterChanged(int32_t index, float value) override {
+        changed_.parameterChanged(index);
         editorLink.parameterChanged(index, value);
     }
     // control; while a program switches the next blocks' MIDI is dropped
@@ -64,6 +66,8 @@ class Lv2Instance final : public InstrumentHost {
     float* outputs_[kNumOutputs] = {};
     std::atomic<bool> midiWanted_{true};
     bool complete_ = false;
+    // Before the instrument, whose every change of an id it hears, and the properties.
+    ChangedProperties changed_;
 
   public:
     // Before the instrument, so that the editor outlives it and its threads' calls.

@@ -1,6 +1,7 @@
 #include "lv2/patch_properties.h"
 
 #include "instrument/drum_instrument.h"
+#include "lv2/changed_properties.h"
 #include "samples/sample_registry.h"
 
 #include <lv2/atom/util.h>
@@ -20,8 +21,9 @@ void copyText(PatchValue& value, const std::string& text) {
 } // namespace
 
 PatchProperties::PatchProperties(DrumInstrument& instrument, const LV2_URID_Map& map,
-                                 const Lv2Urids& urids, const LV2_Worker_Schedule* schedule)
-    : urids_(urids), uris_(map), worker_(instrument, schedule),
+                                 const Lv2Urids& urids, const LV2_Worker_Schedule* schedule,
+                                 ChangedProperties& changed)
+    : urids_(urids), uris_(map), changed_(changed), worker_(instrument, schedule, changed),
       values_(std::make_unique<PatchValue[]>(2 * kNumChannels)) {
     // The forge only maps through it.
     lv2_atom_forge_init(&forge_, const_cast<LV2_URID_Map*>(&map));
@@ -29,6 +31,9 @@ PatchProperties::PatchProperties(DrumInstrument& instrument, const LV2_URID_Map&
 }
 
 void PatchProperties::readValues(DrumInstrument& instrument) {
+    const uint32_t count = changed_.count();
+    for (uint32_t& read : counts_)
+        read = count;
     for (int32_t c = 0; c < kNumChannels; ++c) {
         PatchValue& sample = values_[c];
         sample.property = PatchProperty::kSample;
@@ -76,13 +81,27 @@ void PatchProperties::afterRender() {
     PatchDone done;
     while (worker_.takeDone(done))
         apply(done);
+    worker_.drained();
 }
 
 void PatchProperties::apply(const PatchDone& done) {
     const int32_t c = done.value.channel;
     if (c < 0 || c >= kNumChannels) return;
     const int slot = (done.value.property == PatchProperty::kSample ? 0 : kNumChannels) + c;
-    if (done.changed) values_[slot] = done.value;
+    if (done.changed) {
+        // Counts differ in sign once they wrap; the difference says which is newer. A look-up
+        // read at the same count as a request's answer read its own id after it, so it wins.
+        const auto newer = static_cast<int32_t>(done.count - counts_[slot]);
+        if (newer > 0 || (newer == 0 && done.lookedUp)) {
+            counts_[slot] = done.count;
+            // A look-up that finds the text the host has already heard tells it nothing new.
+            if (done.lookedUp && values_[slot].view() == done.value.view()) return;
+            values_[slot] = done.value;
+        } else if (done.lookedUp) {
+            return;
+        }
+        // A request's late answer still has the host hear the value that stands.
+    }
     owe(done.value.property, c);
 }
 

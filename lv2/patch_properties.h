@@ -1,7 +1,8 @@
 // The channels' 48 sample paths and 48 names as the host sees them through patch: messages:
 // requests taken from the events port, the work handed on once the render is over, and
 // every property asked for or changed reported as a patch:Set on the notify port, as many
-// as the host's buffer holds a block and the rest in the next.
+// as the host's buffer holds a block and the rest in the next. A channel's id changed any
+// other way is looked up off the audio thread and told to the host the same way.
 #pragma once
 
 #include "lv2/lv2_urids.h"
@@ -17,13 +18,15 @@
 
 namespace tbx {
 
+class ChangedProperties;
 class DrumInstrument;
 
 class PatchProperties {
   public:
-    // control, once the instrument has opened: the channels' values read from the dictionary
+    // control, once the instrument has opened: the channels' values read from the dictionary;
+    // changed marks every later change of an id, and outlives this
     PatchProperties(DrumInstrument& instrument, const LV2_URID_Map& map, const Lv2Urids& urids,
-                    const LV2_Worker_Schedule* schedule);
+                    const LV2_Worker_Schedule* schedule, ChangedProperties& changed);
 
     // control, never during run (after a restore): every property read again from the
     // channels, and told to the host in the next blocks
@@ -51,11 +54,14 @@ class PatchProperties {
 
     const Lv2Urids& urids_;
     const PatchUris uris_;
+    ChangedProperties& changed_;
     SampleWorker worker_;
     LV2_Atom_Forge forge_{};
     // What each property holds as the host last heard or will hear it, the audio thread's
     // own once run starts.
     std::unique_ptr<PatchValue[]> values_; // samples, then names
+    // The count each value was set or read at: an answer that comes late keeps no older text.
+    uint32_t counts_[2 * kNumChannels] = {};
     bool owed_[2][kNumChannels] = {};
 };
 

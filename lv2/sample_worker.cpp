@@ -1,6 +1,8 @@
 #include "lv2/sample_worker.h"
 
 #include "instrument/drum_instrument.h"
+#include "lv2/changed_properties.h"
+#include "lv2/property_lookup.h"
 #include "platform/dialogs/message_box.h"
 #include "programs/parameter_index.h"
 #include "programs/sample_fetch.h"
@@ -17,17 +19,17 @@
 
 namespace tbx {
 
-SampleWorker::SampleWorker(DrumInstrument& instrument, const LV2_Worker_Schedule* schedule)
+SampleWorker::SampleWorker(DrumInstrument& instrument, const LV2_Worker_Schedule* schedule,
+                           ChangedProperties& changed)
     : instrument_(instrument), schedule_(schedule),
       block_(std::make_unique<PatchValue[]>(kPatchQueueCapacity)),
-      done_(std::make_unique<PatchQueue<PatchDone, kPatchQueueCapacity>>()) {
-    if (schedule_ != nullptr) return;
-    requests_ = std::make_unique<PatchQueue<PatchValue, kPatchQueueCapacity>>();
+      requests_(std::make_unique<PatchQueue<PatchValue, kPatchQueueCapacity>>()),
+      done_(std::make_unique<PatchQueue<PatchDone, kPatchAnswerCapacity>>()), changed_(changed),
+      wakeUp_(changed.wakeUp()) {
+    if (wakeUp_ == nullptr) return;
     try {
-        wakeUp_ = std::make_unique<platform::WakeUp>();
         thread_ = std::thread([this] { runThread(); });
     } catch (const std::system_error&) {
-        wakeUp_.reset();
     }
 }
 
@@ -64,6 +66,8 @@ void SampleWorker::runThread() {
             // and the property is reported when set again.
             done_->push(work(request));
         }
+        if (!lookUpChanged(instrument_, changed_, *done_))
+            lookUpWanted_.store(true, std::memory_order_relaxed);
     }
 }
 
@@ -84,6 +88,7 @@ PatchDone SampleWorker::work(const PatchValue& request) {
         setName(request, done);
     else
         setSample(request, done);
+    done.count = changed_.count();
     return done;
 }
 

@@ -1,6 +1,7 @@
 // The work behind a patch:Set of a channel's path or name: the dictionary's store and the
 // sample's load, never done in run. It runs in the host's worker (work:schedule) where the
-// host gives one, else on a thread of its own fed through a fixed lock-free queue.
+// host gives one, else on a thread of its own fed through a fixed lock-free queue. The thread
+// also looks up the texts of the channels whose ids changed otherwise.
 #pragma once
 
 #include "engine/capacities.h"
@@ -24,6 +25,8 @@ class DrumInstrument;
 // shown) when the value it had stays.
 struct PatchDone {
     uint8_t changed = 0;
+    uint8_t lookedUp = 0; // the text the channel's id has, not a request's
+    uint32_t count = 0;   // ChangedProperties::count() once the value was set or read
     PatchValue value;
 };
 
@@ -53,12 +56,18 @@ template <class Item, uint32_t Capacity> class PatchQueue {
 
 // Every property set once in a block, with room to spare.
 inline constexpr uint32_t kPatchQueueCapacity = 2 * kNumChannels;
+// The answers of a whole queue of requests and a look-up of every property.
+inline constexpr uint32_t kPatchAnswerCapacity = 2 * kPatchQueueCapacity;
+
+class ChangedProperties;
 
 class SampleWorker {
   public:
-    // control; schedule null: the thread of its own starts (none when the OS gives none:
-    // requests are then refused as unchanged)
-    SampleWorker(DrumInstrument& instrument, const LV2_Worker_Schedule* schedule);
+    // control: the thread of its own starts, woken by changed (none when the OS gives none:
+    // requests without the host's worker are then refused as unchanged, and no change is
+    // looked up)
+    SampleWorker(DrumInstrument& instrument, const LV2_Worker_Schedule* schedule,
+                 ChangedProperties& changed);
     // control: the thread ends once its request is done, a box it shows closed, not waited for
     ~SampleWorker();
     SampleWorker(const SampleWorker&) = delete;
@@ -77,6 +86,10 @@ class SampleWorker {
     }
     // audio: the thread's next answer; false when none waits
     bool takeDone(PatchDone& done) { return done_->pop(done); }
+    // audio, once the answers are taken: a look-up that found no room for them goes on
+    void drained() {
+        if (lookUpWanted_.exchange(false, std::memory_order_relaxed)) wakeUp_->give();
+    }
 
     // the host's worker, or the thread: the dictionary written and the channel loaded, a
     // failure shown as the loader shows it
@@ -96,9 +109,11 @@ class SampleWorker {
     std::unique_ptr<PatchValue[]> block_;
     uint32_t collected_ = 0;
     std::unique_ptr<PatchQueue<PatchValue, kPatchQueueCapacity>> requests_;
-    std::unique_ptr<PatchQueue<PatchDone, kPatchQueueCapacity>> done_;
-    std::unique_ptr<platform::WakeUp> wakeUp_;
+    std::unique_ptr<PatchQueue<PatchDone, kPatchAnswerCapacity>> done_;
+    ChangedProperties& changed_;
+    platform::WakeUp* wakeUp_; // changed_'s
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> lookUpWanted_{false};
     platform::EndableMessageBox box_;
     std::thread thread_;
 };
