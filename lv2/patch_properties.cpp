@@ -49,8 +49,21 @@ void PatchProperties::readValues(DrumInstrument& instrument) {
     }
 }
 
-void PatchProperties::readChannels(DrumInstrument& instrument) {
-    readValues(instrument);
+void PatchProperties::takeRestored(std::span<const std::string> paths,
+                                   std::span<const std::string> names) {
+    const uint32_t count = changed_.count();
+    for (uint32_t& read : counts_)
+        read = count;
+    for (int32_t c = 0; c < kNumChannels; ++c) {
+        PatchValue& sample = values_[c];
+        sample.property = PatchProperty::kSample;
+        sample.channel = static_cast<int16_t>(c);
+        copyText(sample, static_cast<size_t>(c) < paths.size() ? paths[c] : std::string());
+        PatchValue& name = values_[kNumChannels + c];
+        name.property = PatchProperty::kName;
+        name.channel = static_cast<int16_t>(c);
+        copyText(name, static_cast<size_t>(c) < names.size() ? names[c] : std::string());
+    }
     for (auto& property : owed_)
         for (bool& owed : property)
             owed = true;

@@ -15,6 +15,8 @@
 #include <lv2/worker/worker.h>
 
 #include <memory>
+#include <span>
+#include <string>
 
 namespace tbx {
 
@@ -28,9 +30,10 @@ class PatchProperties {
     PatchProperties(DrumInstrument& instrument, const LV2_URID_Map& map, const Lv2Urids& urids,
                     const LV2_Worker_Schedule* schedule, ChangedProperties& changed);
 
-    // control, never during run (after a restore): every property read again from the
-    // channels, and told to the host in the next blocks
-    void readChannels(DrumInstrument& instrument);
+    // control, never during run: the restore's own paths and names (the current program's,
+    // 48 of each), taken as they are and told to the host, without asking the dictionary
+    // again for what the restore has just stored
+    void takeRestored(std::span<const std::string> paths, std::span<const std::string> names);
 
     // audio, inside the event block: true when the event was a patch message of ours, kept
     bool take(const LV2_Atom& body);

@@ -124,6 +124,8 @@ LV2_State_Status Lv2Instance::restoreState(LV2_State_Retrieve_Function retrieve,
     const int32_t current =
         std::clamp(state.integer(lv2CurrentProgramKey()).value_or(0), 0, kNumPrograms - 1);
     const SynthProgram init;
+    // The current program's texts, which the host is told once the channels hold them.
+    std::vector<std::string> currentPaths(kNumChannels), currentNames(kNumChannels);
     for (int32_t p = 0; p < kNumPrograms; ++p) {
         SynthProgram& program = instrument.programs[p];
         program.copyFrom(init);
@@ -138,10 +140,14 @@ LV2_State_Status Lv2Instance::restoreState(LV2_State_Retrieve_Function retrieve,
                 isCurrent ? lv2SamplePropertyUri(c) : lv2ProgramSampleKey(p, c), LV2_ATOM__Path);
             if (path) path = paths.absolutePath(*path);
             dictionary.ask(program, paramIndex(kParamSampleId, c), EntryKind::kSamplePath, path);
-            dictionary.ask(
-                program, paramIndex(kParamLabelId, c), EntryKind::kSampleLabel,
+            const std::optional<std::string> name =
                 state.text(isCurrent ? lv2NamePropertyUri(c) : lv2ProgramChannelNameKey(p, c),
-                           LV2_ATOM__String));
+                           LV2_ATOM__String);
+            dictionary.ask(program, paramIndex(kParamLabelId, c), EntryKind::kSampleLabel, name);
+            if (isCurrent) {
+                currentPaths[c] = path.value_or("");
+                currentNames[c] = name.value_or("");
+            }
         }
     }
     dictionary.store();
@@ -150,7 +156,7 @@ LV2_State_Status Lv2Instance::restoreState(LV2_State_Retrieve_Function retrieve,
     // program until the host moves one.
     controls.adoptNextValues();
     // The host asks for the restored paths and names, and is told them.
-    patch->readChannels(instrument);
+    patch->takeRestored(currentPaths, currentNames);
     return LV2_STATE_SUCCESS;
 }
 

@@ -14,6 +14,7 @@
 #include "tools/lv2host/worker.h"
 
 #include <gtest/gtest.h>
+#include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -338,3 +340,54 @@ TEST_F(PatchProperties, AValueOfAnotherTypeOrAPropertyOfAnotherPluginIsIgnored) 
 }
 
 } // namespace
+
+namespace {
+
+// lilv's own save and restore through the instances it made, the state kept in a folder.
+bool saveTo(PatchHost& from, const std::string& folderPath) {
+    const LV2_Feature* features[] = {&from.host->urids().mapFeature, nullptr};
+    LilvState* state = lilv_state_new_from_instance(
+        from.world.plugin(), from.host->instance(), &from.host->urids().mapData, nullptr, nullptr,
+        folderPath.c_str(), folderPath.c_str(), nullptr, nullptr, 0, features);
+    if (state == nullptr) return false;
+    const int failed = lilv_state_save(from.world.world(), &from.host->urids().mapData,
+                                       &from.host->urids().unmapData, state, nullptr,
+                                       folderPath.c_str(), "state.ttl");
+    lilv_state_free(state);
+    return failed == 0;
+}
+
+bool restoreFrom(PatchHost& into, const std::string& file) {
+    LilvState* state = lilv_state_new_from_file(into.world.world(), &into.host->urids().mapData,
+                                                nullptr, file.c_str());
+    if (state == nullptr) return false;
+    lilv_state_restore(state, into.host->instance(), nullptr, nullptr, 0, nullptr);
+    lilv_state_free(state);
+    return true;
+}
+
+} // namespace
+
+// A restored session's paths and names are what the host hears and what patch:Get answers,
+// without asking for them.
+TEST_F(PatchProperties, ARestoreTellsTheHostTheRestoredPathAndName) {
+    PatchHost first(HostWorker::Mode::kInsideRun);
+    ASSERT_TRUE(first.attached);
+    first.setPath(0, hit);
+    first.run();
+    first.set(tbx::lv2NamePropertyUri(0), LV2_ATOM__String, "thump");
+    first.run();
+    first.run();
+    ASSERT_TRUE(saveTo(first, folder.path() + "/session"));
+
+    PatchHost second(HostWorker::Mode::kInsideRun);
+    ASSERT_TRUE(second.attached);
+    ASSERT_TRUE(restoreFrom(second, folder.path() + "/session/state.ttl"));
+    const std::map<std::string, std::string> told = second.run();
+    ASSERT_TRUE(told.count(tbx::lv2SamplePropertyUri(0)));
+    EXPECT_EQ(std::filesystem::canonical(told.at(tbx::lv2SamplePropertyUri(0))),
+              std::filesystem::canonical(hit));
+    ASSERT_TRUE(told.count(tbx::lv2NamePropertyUri(0)));
+    EXPECT_EQ(told.at(tbx::lv2NamePropertyUri(0)), "thump");
+    EXPECT_EQ(told.at(tbx::lv2NamePropertyUri(5)), "") << "a channel the session left empty";
+}
