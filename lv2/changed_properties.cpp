@@ -22,6 +22,11 @@ void ChangedProperties::parameterChanged(int32_t index) {
     changes_.fetch_add(1, std::memory_order_release);
     markAgain(group == kParamSampleId ? PatchProperty::kSample : PatchProperty::kName,
               paramChannelOf(index));
+    if (wakeUp_ != nullptr && !held_.load(std::memory_order_relaxed)) wakeUp_->give();
+}
+
+void ChangedProperties::resume() {
+    held_.store(false, std::memory_order_relaxed);
     if (wakeUp_ != nullptr) wakeUp_->give();
 }
 

@@ -39,6 +39,16 @@ class ChangedProperties {
     // the newer
     uint32_t count() const { return changes_.load(std::memory_order_acquire); }
 
+    // control: while a restore runs, marks wake no one, so that the thread's look-ups do not
+    // compete with the restore's own loads; the restore then tells the texts itself and
+    // drops the marks, or resume wakes the thread for them
+    void hold() { held_.store(true, std::memory_order_relaxed); }
+    void dropMarks() {
+        marked_[0].store(0, std::memory_order_relaxed);
+        marked_[1].store(0, std::memory_order_relaxed);
+    }
+    void resume();
+
     // The wake-up of the face's thread, given by each mark.
     platform::WakeUp* wakeUp() const { return wakeUp_.get(); }
 
@@ -47,6 +57,7 @@ class ChangedProperties {
 
     std::atomic<uint64_t> marked_[2] = {};
     std::atomic<uint32_t> changes_{0};
+    std::atomic<bool> held_{false};
     std::unique_ptr<platform::WakeUp> wakeUp_;
 };
 

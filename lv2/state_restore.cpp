@@ -151,12 +151,16 @@ LV2_State_Status Lv2Instance::restoreState(LV2_State_Retrieve_Function retrieve,
         }
     }
     dictionary.store();
+    // The restore tells the host its texts itself: no look-up competes with its loads.
+    changed_.hold();
     instrument.selectProgram(current);
     // The ports still hold what the host had before: they must not overwrite the restored
     // program until the host moves one.
     controls.adoptNextValues();
     // The host asks for the restored paths and names, and is told them.
+    changed_.dropMarks();
     patch->takeRestored(currentPaths, currentNames);
+    changed_.resume();
     return LV2_STATE_SUCCESS;
 }
 
