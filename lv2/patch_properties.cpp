@@ -64,22 +64,21 @@ void PatchProperties::takeRestored(std::span<const std::string> paths,
         name.channel = static_cast<int16_t>(c);
         copyText(name, static_cast<size_t>(c) < names.size() ? names[c] : std::string());
     }
+    oweAll();
+}
+
+void PatchProperties::oweAll() {
     for (auto& property : owed_)
         for (bool& owed : property)
             owed = true;
+    owing_ = true;
 }
 
-bool PatchProperties::take(const LV2_Atom& body) {
-    // Most events are MIDI: they pass without a request, whose text alone is a kilobyte.
-    if (body.type != urids_.atomObject) return false;
+bool PatchProperties::takeObject(const LV2_Atom& body) {
     const PatchRequest request = readPatchRequest(&body, urids_, uris_);
     switch (request.kind) {
     case PatchRequest::kNone: return false;
-    case PatchRequest::kGetAll:
-        for (auto& property : owed_)
-            for (bool& owed : property)
-                owed = true;
-        return true;
+    case PatchRequest::kGetAll: oweAll(); return true;
     case PatchRequest::kGetOne: owe(request.value.property, request.value.channel); return true;
     case PatchRequest::kSet:
         // Too many in one block: the property keeps its value, and the host hears so.
@@ -124,6 +123,10 @@ void PatchProperties::writeNotify(LV2_Atom_Sequence* notify) {
     lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<uint8_t*>(notify), capacity);
     LV2_Atom_Forge_Frame sequence;
     if (lv2_atom_forge_sequence_head(&forge_, &sequence, 0) == 0) return;
+    if (!owing_) {
+        lv2_atom_forge_pop(&forge_, &sequence);
+        return;
+    }
     bool full = false;
     for (int p = 0; p < 2 && !full; ++p) {
         for (int32_t c = 0; c < kNumChannels && !full; ++c) {
@@ -133,6 +136,7 @@ void PatchProperties::writeNotify(LV2_Atom_Sequence* notify) {
             if (!full) owed_[p][c] = false;
         }
     }
+    owing_ = full; // what did not fit waits for the next block
     lv2_atom_forge_pop(&forge_, &sequence);
 }
 

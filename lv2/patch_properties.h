@@ -36,7 +36,11 @@ class PatchProperties {
     void takeRestored(std::span<const std::string> paths, std::span<const std::string> names);
 
     // audio, inside the event block: true when the event was a patch message of ours, kept
-    bool take(const LV2_Atom& body);
+    bool take(const LV2_Atom& body) {
+        // Most events are MIDI: they pass here, without a request, whose text alone is a
+        // kilobyte.
+        return body.type == urids_.atomObject && takeObject(body);
+    }
     // audio, after the render: the block's sets handed to the worker
     void afterRender();
     // audio: what is owed written into the host's notify buffer, its capacity in its size
@@ -51,8 +55,11 @@ class PatchProperties {
   private:
     void readValues(DrumInstrument& instrument);
     void apply(const PatchDone& done);
+    bool takeObject(const LV2_Atom& body);
+    void oweAll();
     void owe(PatchProperty property, int32_t channel) {
         owed_[static_cast<int>(property)][channel] = true;
+        owing_ = true;
     }
 
     const Lv2Urids& urids_;
@@ -66,6 +73,8 @@ class PatchProperties {
     // The count each value was set or read at: an answer that comes late keeps no older text.
     uint32_t counts_[2 * kNumChannels] = {};
     bool owed_[2][kNumChannels] = {};
+    // Some property is owed: most blocks owe none and pass the 96 flags by.
+    bool owing_ = false;
 };
 
 } // namespace tbx
