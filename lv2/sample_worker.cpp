@@ -1,6 +1,7 @@
 #include "lv2/sample_worker.h"
 
 #include "instrument/drum_instrument.h"
+#include "kits/kit_file.h"
 #include "lv2/changed_properties.h"
 #include "lv2/property_lookup.h"
 #include "platform/dialogs/message_box.h"
@@ -12,6 +13,7 @@
 #include "samples/wav_load_error.h"
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -153,6 +155,14 @@ void SampleWorker::setSample(const PatchValue& request, PatchDone& done) {
     instrument_.parameters.setParameter(index, static_cast<float>(id));
     done.changed = 1;
     done.value = request;
+    // A file given to a channel without a name names it, as a file chosen in the editor does.
+    if (slot.labelId.load(std::memory_order_relaxed) != -1) return;
+    const std::string label =
+        kits::labelFromFileName(std::filesystem::path(request.text).filename().string());
+    const DictionaryId named = addEntry(EntryKind::kSampleLabel, label);
+    if (named.failure != DictionaryFailure::kNone)
+        return show(storeFailureMessage(EntryKind::kSampleLabel));
+    instrument_.parameters.setParameter(paramIndex(kParamLabelId, c), static_cast<float>(named.id));
 }
 
 } // namespace tbx

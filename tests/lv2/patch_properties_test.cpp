@@ -264,8 +264,33 @@ TEST_F(PatchProperties, PatchGetAnswersThePathAndTheNameSetByWorkDoneLater) {
     EXPECT_EQ(all.size(), 2u * tbx::kNumChannels);
     EXPECT_EQ(all.at(tbx::lv2SamplePropertyUri(2)), hit);
     EXPECT_EQ(all.at(tbx::lv2SamplePropertyUri(3)), "");
-    // Stored in the dictionary, as a session keeps it.
-    EXPECT_EQ(tbx::lookupSampleLabel(1), "Snare");
+    // Stored in the dictionary, as a session keeps it, after the name the file gave first.
+    EXPECT_EQ(tbx::lookupSampleLabel(1), "hit");
+    EXPECT_EQ(tbx::lookupSampleLabel(2), "Snare");
+}
+
+// A file set on a channel without a name names it, as a file chosen in the editor does; a
+// channel with a name keeps it.
+TEST_F(PatchProperties, APathNamesAChannelWithoutANameFromItsFile) {
+    PatchHost lv2(HostWorker::Mode::kInsideRun);
+    ASSERT_TRUE(lv2.attached);
+    lv2.set(tbx::lv2NamePropertyUri(1), LV2_ATOM__String, "Snare");
+    lv2.run();
+    lv2.setPath(0, hit);
+    lv2.run();
+    lv2.setPath(1, hit);
+    lv2.run();
+    // The new name reaches the host once the face's thread has read it back.
+    std::map<std::string, std::string> told;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (told[tbx::lv2NamePropertyUri(0)] != "hit" && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (const auto& [property, value] : lv2.run())
+            told[property] = value;
+    }
+    EXPECT_EQ(told[tbx::lv2NamePropertyUri(0)], "hit");
+    lv2.get(tbx::lv2NamePropertyUri(1));
+    EXPECT_EQ(lv2.run().at(tbx::lv2NamePropertyUri(1)), "Snare");
 }
 
 TEST_F(PatchProperties, WithoutTheHostsWorkerTheFacesOwnThreadLoadsThePath) {
