@@ -276,21 +276,27 @@ TEST_F(PatchProperties, APathNamesAChannelWithoutANameFromItsFile) {
     ASSERT_TRUE(lv2.attached);
     lv2.set(tbx::lv2NamePropertyUri(1), LV2_ATOM__String, "Snare");
     lv2.run();
-    lv2.setPath(0, hit);
-    lv2.run();
-    lv2.setPath(1, hit);
-    lv2.run();
-    // The new name reaches the host once the face's thread has read it back.
+    // What the host is told from here on, block after block.
     std::map<std::string, std::string> told;
+    const auto runAndKeep = [&] {
+        for (const auto& [property, value] : lv2.run())
+            told[property] = value;
+    };
+    lv2.setPath(0, hit);
+    runAndKeep();
+    lv2.setPath(1, hit);
+    runAndKeep();
+    // The new name reaches the host once the face's thread has read it back.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (told[tbx::lv2NamePropertyUri(0)] != "hit" && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        for (const auto& [property, value] : lv2.run())
-            told[property] = value;
+        runAndKeep();
     }
     EXPECT_EQ(told[tbx::lv2NamePropertyUri(0)], "hit");
-    lv2.get(tbx::lv2NamePropertyUri(1));
-    EXPECT_EQ(lv2.run().at(tbx::lv2NamePropertyUri(1)), "Snare");
+    lv2.get();
+    const auto all = lv2.run();
+    EXPECT_EQ(all.at(tbx::lv2NamePropertyUri(0)), "hit");
+    EXPECT_EQ(all.at(tbx::lv2NamePropertyUri(1)), "Snare");
 }
 
 TEST_F(PatchProperties, WithoutTheHostsWorkerTheFacesOwnThreadLoadsThePath) {
