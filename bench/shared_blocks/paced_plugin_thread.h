@@ -20,8 +20,8 @@ constexpr double kRigBudgetMicros = 1e6 * kRigBlock / kRigRate;
 
 class PacedPluginThread {
   public:
-    // Starts calling at once. notes: each struck every block, spread over it; room: the most
-    // calls it times (it goes on untimed past them, so that it never allocates).
+    // control: starts calling at once. notes: each struck every block, spread over it; room: the
+    // most calls it times (it goes on untimed past them, so that it never allocates).
     PacedPluginThread(host::PluginInstance& plugin, const std::vector<int32_t>& notes,
                       std::size_t room);
     PacedPluginThread(const PacedPluginThread&) = delete;
@@ -33,7 +33,7 @@ class PacedPluginThread {
         int64_t calls = 0;              // timed or not
         int64_t silentCalls = 0;        // calls whose master output was silent throughout
     };
-    // Ends the calls after the one under way and hands over what was measured.
+    // control: ends the calls after the one under way and hands over what was measured.
     Figures stop();
 
   private:

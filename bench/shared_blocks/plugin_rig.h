@@ -38,7 +38,7 @@ std::shared_ptr<host::PluginLibrary> openPlugin();
 // One instance, switched on at kRigRate.
 class RigInstance {
   public:
-    // Null after a message when the plug-in refused.
+    // control: null after a message when the plug-in refused.
     static std::unique_ptr<RigInstance> make(std::shared_ptr<host::PluginLibrary> library);
 
     // control: channel c plays sample id ids[c] (-1: none), for the next load.
@@ -63,19 +63,19 @@ class RigInstance {
 // The note that plays channel c forwards in the "Init" program.
 constexpr int32_t noteOfChannel(int32_t c) { return 36 + c; }
 
-// From now on every heap allocation of 1 MiB or more is mapped on its own and given back when
-// freed, as the C library does for the first ones in a host that has just started: else the
-// library's threshold grows with the blocks freed, and whether a load fills fresh pages or heap
-// already in memory would hang on what was freed before it.
+// control, before any instance: from now on every heap allocation of 1 MiB or more is mapped on its
+// own and given back when freed, as the C library does for the first ones in a host that has just
+// started: else the library's threshold grows with the blocks freed, and whether a load fills fresh
+// pages or heap already in memory would hang on what was freed before it.
 void mapLargeAllocationsFresh();
 
-// The C library gives the system back the free heap it can, so that the next allocations meet
-// fresh pages as in a host that has just started, whatever was freed before them.
+// control: the C library gives the system back the free heap it can, so that the next allocations
+// meet fresh pages as in a host that has just started, whatever was freed before them.
 void returnFreeHeap();
 
-// The process's resident memory in bytes (smaps_rollup's Rss: anonymous and file pages alike,
-// so a block mapped from a file counts as one held in the heap), after returnFreeHeap; 0 when
-// it cannot be read.
+// control: the process's resident memory in bytes (smaps_rollup's Rss: anonymous and file pages
+// alike, so a block mapped from a file counts as one held in the heap), after returnFreeHeap; 0
+// when it cannot be read.
 uint64_t residentBytes();
 
 } // namespace tbx::bench
