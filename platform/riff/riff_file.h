@@ -2,6 +2,8 @@
 // step past it. Only reading; the WAV reader is its one user.
 #pragma once
 
+#include "platform/riff/file_identity.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -56,12 +58,16 @@ class RiffFile {
     // Safe to call again; every later call but open fails.
     void close();
 
+    // The open file's identity, as the OS told it when the file was opened.
+    const FileIdentity& identity() const { return identity_; }
+
   private:
     bool search(RiffChunk& found, uint32_t id, const uint32_t* formType, uint64_t parentEnd);
     int64_t readAt(void* destination, uint64_t bytes);
 
     intptr_t handle_ = -1; // the OS's handle of the open file, -1 when closed
     uint64_t fileSize_ = 0;
+    FileIdentity identity_;
     uint64_t position_ = 0;
     // Small reads (chunk headers, the format record) come from here; large ones go straight
     // into the caller's memory.

@@ -44,6 +44,11 @@ bool RiffFile::open(const char* path) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     handle_ = fd;
     fileSize_ = static_cast<uint64_t>(info.st_size);
+    // From the descriptor the bytes are read through, so the identity is that of those bytes.
+    identity_ = FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                             fileSize_,
+                             static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                                 static_cast<int64_t>(info.st_mtim.tv_nsec)};
     position_ = 0;
     bufferStart_ = 0;
     bufferLength_ = 0;

@@ -29,8 +29,10 @@ bool seekTo(HMMIO file, uint64_t position) {
            mmioSeek(file, static_cast<LONG>(position), SEEK_SET) == static_cast<LONG>(position);
 }
 
-// The file at path when it is a regular one that mmio can address, with its size.
-HANDLE openRegularFile(const char* path, uint64_t& size) {
+uint64_t wordsOf(DWORD high, DWORD low) { return uint64_t{high} << 32 | low; }
+
+// The file at path when it is a regular one that mmio can address, with its size and identity.
+HANDLE openRegularFile(const char* path, uint64_t& size, FileIdentity& identity) {
     // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, so it fails here.
     HANDLE file =
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -47,6 +49,12 @@ HANDLE openRegularFile(const char* path, uint64_t& size) {
         return nullptr;
     }
     size = static_cast<uint64_t>(bytes.QuadPart);
+    // From the handle the bytes are read through, so the identity is that of those bytes.
+    identity =
+        FileIdentity{information.dwVolumeSerialNumber,
+                     wordsOf(information.nFileIndexHigh, information.nFileIndexLow), size,
+                     static_cast<int64_t>(wordsOf(information.ftLastWriteTime.dwHighDateTime,
+                                                  information.ftLastWriteTime.dwLowDateTime))};
     return file;
 }
 
@@ -58,7 +66,8 @@ bool RiffFile::open(const char* path) {
     close();
     if (path == nullptr || path[0] == '\0') return false;
     uint64_t size = 0;
-    HANDLE file = openRegularFile(path, size);
+    FileIdentity identity;
+    HANDLE file = openRegularFile(path, size, identity);
     if (file == nullptr) return false;
     MMIOINFO information{};
     information.fccIOProc = FOURCC_DOS;
@@ -71,6 +80,7 @@ bool RiffFile::open(const char* path) {
     }
     handle_ = reinterpret_cast<intptr_t>(opened);
     fileSize_ = size;
+    identity_ = identity;
     position_ = 0;
     return true;
 }
