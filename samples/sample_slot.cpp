@@ -2,6 +2,7 @@
 
 #include "platform/memory/sample_memory.h"
 #include "samples/audio_epoch.h"
+#include "samples/shared_sample_blocks.h"
 
 namespace tbx {
 
@@ -9,7 +10,16 @@ SampleSlot::~SampleSlot() { releaseSample(); }
 
 void SampleSlot::releaseSample() {
     retireSampleData();
-    if (sampleDataOwned) platform::releaseSampleBlock(sampleData);
+    letGoOfBlock();
+}
+
+void SampleSlot::letGoOfBlock() noexcept {
+    // Only after the retirement: this instance's audio calls no longer read the block.
+    if (sharedBlock != nullptr)
+        releaseSharedBlock(sharedBlock);
+    else if (sampleDataOwned)
+        platform::releaseSampleBlock(sampleData);
+    sharedBlock = nullptr;
     sampleDataOwned = false;
 }
 

@@ -7,21 +7,24 @@
 namespace tbx {
 
 class AudioEpoch;
+struct SharedSampleBlock;
 
 class SampleSlot {
   public:
     SampleSlot() = default;
-    // control, not while audio may read the slot: frees the sample block
+    // control, not while audio may read the slot: lets go of the sample block
     virtual ~SampleSlot();
 
     SampleSlot(const SampleSlot&) = delete;
     SampleSlot& operator=(const SampleSlot&) = delete;
 
-    // control: frees the block if the slot owns one; clears sampleDataOwned and loaded,
-    // leaves data pointer, counts, settings and ids as they are
+    // control: lets go of the block if the slot holds one (a block of its own is freed, a
+    // shared one loses a reference); clears sampleDataOwned and loaded, leaves data pointer,
+    // counts, settings and ids as they are
     void releaseSample();
 
-    // control: reads a WAV file into the slot; false after a failure already shown to the user
+    // control: reads a WAV file into the slot, or takes up the block of the same file that
+    // another slot of any instance holds; false after a failure already shown to the user
     bool loadWav(const char* path);
     // control: as loadWav, silently: kWavLoaded, or the code of the step that failed
     // (wav_load_error.h); the caller tells the user
@@ -37,7 +40,10 @@ class SampleSlot {
     int16_t* sampleData = nullptr;
     uint32_t sampleCount = 0; // 16-bit values, frames x channelCount
     uint32_t channelCount = 0;
+    // The slot holds sampleData: a block of its own, or a reference to sharedBlock's.
     bool sampleDataOwned = false;
+    // control: the shared block of the file the slot read (shared_sample_blocks.h), or null.
+    const SharedSampleBlock* sharedBlock = nullptr;
 
     // Settings: one relaxed word each; the audio thread sees the old or the new value.
     std::atomic<float> volume{1.0f};
@@ -55,6 +61,10 @@ class SampleSlot {
     std::atomic<uint32_t> generation{0};
     // The audio calls of the synth that owns the slot; none for a free-standing slot.
     AudioEpoch* audioEpoch = nullptr;
+
+  private:
+    // control, after retireSampleData: frees the slot's own block or lets go of its reference
+    void letGoOfBlock() noexcept;
 };
 
 } // namespace tbx

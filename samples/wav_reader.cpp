@@ -4,6 +4,7 @@
 #include "platform/riff/riff_file.h"
 #include "samples/pcm_conversion.h"
 #include "samples/sample_slot.h"
+#include "samples/shared_sample_blocks.h"
 #include "samples/wav_load_error.h"
 
 #include <algorithm>
@@ -72,6 +73,15 @@ int32_t read8BitValues(RiffFile& file, const RiffChunk& data, int16_t* values, u
     return 0;
 }
 
+// The slot plays the shared block and holds a reference to it.
+void takeUp(SampleSlot& slot, const SharedSampleBlock& block) {
+    slot.sampleData = block.values;
+    slot.sampleCount = block.sampleCount;
+    slot.channelCount = block.channelCount;
+    slot.sharedBlock = &block;
+    slot.sampleDataOwned = true;
+}
+
 void showLoadError(int32_t code, const char* path) {
     try {
         const platform::ErrorMessage message = wavLoadErrorMessage(code, path);
@@ -119,6 +129,16 @@ int32_t SampleSlot::readWav(const char* path) {
         RiffFile file;
         if (!file.open(path)) fail(file, kWavOpenFailed);
 
+        // The same file, unchanged, is already held by a slot: its block is taken up, the file
+        // left unread. The identity comes from the file as opened, so it names these bytes.
+        if (const SharedSampleBlock* held = acquireSharedBlock(file.identity())) {
+            file.close();
+            letGoOfBlock();
+            takeUp(*this, *held);
+            loaded.store(true, std::memory_order_release);
+            return kWavLoaded;
+        }
+
         RiffChunk riff;
         RiffChunk format;
         if (!file.descendRiff(riff, riffCode("WAVE"))) fail(file, kWavCorrupt);
@@ -144,10 +164,7 @@ int32_t SampleSlot::readWav(const char* path) {
         // No complete value: empty, as a chunk of size 0 is.
         if (count == 0) fail(file, kWavCorrupt);
 
-        if (sampleDataOwned) {
-            platform::releaseSampleBlock(sampleData);
-            sampleDataOwned = false;
-        }
+        letGoOfBlock();
         channelCount = channels;
         sampleCount = static_cast<uint32_t>(count);
         // 16-bit values are read straight into the block, 8-bit ones widened into it. Voices
@@ -173,7 +190,17 @@ int32_t SampleSlot::readWav(const char* path) {
             throw WAVLoadError{failed};
         }
         file.ascend(data);
+        const platform::FileIdentity identity = file.identity();
         file.close();
+        // Until here the block was the slot's alone; a failure above leaves no entry behind.
+        const SharedSampleBlock* shared =
+            publishSharedBlock(SharedSampleBlock{identity, sampleData, sampleCount, channelCount});
+        sampleDataOwned = false;
+        if (shared == nullptr) {
+            sampleData = nullptr;
+            throw WAVLoadError{kWavMemoryFull};
+        }
+        takeUp(*this, *shared);
         // Ordered after every store above: a note that sees loaded sees complete data.
         loaded.store(true, std::memory_order_release);
         return kWavLoaded;
