@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI: the sample-swap and editor-threads stress tests for several seconds under
 # ThreadSanitizer (a build of its own) and under AddressSanitizer (the build the
-# sanitizer run made), and the sample loader's tests and the LV2 face's patch properties
+# sanitizer run made), with the shared sample blocks' tests beside them (instances made,
+# loaded and closed from several threads at once), and the sample loader's tests and the LV2 face's patch properties
 # (their worker and look-up threads beside run) under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
