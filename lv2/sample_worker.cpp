@@ -126,12 +126,11 @@ void SampleWorker::setSample(const PatchValue& request, PatchDone& done) {
         done.value = request;
         return;
     }
-    // A file that will not load leaves the channel as it was: it is read apart first.
-    {
-        SampleSlot probe;
-        const int32_t read = probe.readWav(request.text);
-        if (read != kWavLoaded) return show(wavLoadErrorMessage(read, request.text));
-    }
+    // A file that will not load leaves the channel as it was: it is read apart first. The
+    // probe holds the block until the channel has taken it up, so the file is read once.
+    SampleSlot probe;
+    const int32_t read = probe.readWav(request.text);
+    if (read != kWavLoaded) return show(wavLoadErrorMessage(read, request.text));
     const DictionaryId stored = addEntry(EntryKind::kSamplePath, std::string(request.view()));
     if (stored.failure != DictionaryFailure::kNone)
         return show(storeFailureMessage(EntryKind::kSamplePath));
