@@ -14,22 +14,6 @@
 
 namespace tbx::bench {
 namespace {
-
-bool writeNoiseWav(const std::string& path, uint32_t seed) {
-    constexpr uint32_t kDataBytes = kStreamedFrames * 4;
-    std::vector<unsigned char> bytes = wavHeader(2, 16, kDataBytes);
-    uint32_t noise = 12345 + seed * 7919;
-    bytes.reserve(bytes.size() + kDataBytes);
-    for (uint32_t i = 0; i < kDataBytes; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        bytes.push_back(static_cast<unsigned char>(noise >> 24));
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 void sendNotes(TamborixSynth& synth, const std::vector<std::optional<VstMidiEvent>>& notes) {
     if (notes.empty()) return;
     testing::EventList list(notes);
@@ -43,7 +27,7 @@ std::unique_ptr<HostRig> HostRig::make(const std::string& folder) {
     rig->synth_ = std::make_unique<TamborixSynth>(testing::quietHost);
     for (int32_t c = 0; c < kNumChannels; ++c) {
         const std::string path = folder + "/channel" + std::to_string(c + 1) + ".wav";
-        if (!writeNoiseWav(path, static_cast<uint32_t>(c))) {
+        if (!writeNoiseWav(path, kStreamedFrames, static_cast<uint32_t>(c))) {
             std::fprintf(stderr, "cannot write the files under %s\n", folder.c_str());
             return nullptr;
         }

@@ -12,22 +12,6 @@
 
 namespace tbx::bench {
 namespace {
-
-bool writeNoiseWav(const std::string& path, uint32_t frames, uint32_t seed) {
-    const uint32_t dataBytes = frames * 4;
-    std::vector<unsigned char> bytes = wavHeader(2, 16, dataBytes);
-    uint32_t noise = 12345 + seed * 7919;
-    bytes.reserve(bytes.size() + dataBytes);
-    for (uint32_t i = 0; i < dataBytes; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        bytes.push_back(static_cast<unsigned char>(noise >> 24));
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 host::HostOptions rigOptions() {
     host::HostOptions options;
     options.sampleRate = static_cast<float>(kRigRate);

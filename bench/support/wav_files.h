@@ -1,11 +1,13 @@
-// What the file benchmarks share: the header of a plain PCM WAV file, and one whole
-// read of a file into memory that is already there (the limit they measure against).
+// What the file benchmarks share: the header of a plain PCM WAV file, a file of stereo noise,
+// and one whole read of a file into memory that is already there (the limit they measure
+// against).
 #pragma once
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,23 @@ inline std::vector<unsigned char> wavHeader(uint16_t channels, uint16_t bits, ui
     header.insert(header.end(), {'d', 'a', 't', 'a'});
     put(dataBytes, 4);
     return header;
+}
+
+// A 16-bit stereo file of frames of noise, its own for each seed; false when it cannot be
+// written.
+inline bool writeNoiseWav(const std::string& path, uint32_t frames, uint32_t seed) {
+    const uint32_t dataBytes = frames * 4;
+    std::vector<unsigned char> bytes = wavHeader(2, 16, dataBytes);
+    uint32_t noise = 12345 + seed * 7919;
+    bytes.reserve(bytes.size() + dataBytes);
+    for (uint32_t i = 0; i < dataBytes; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<unsigned char>(noise >> 24));
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
 }
 
 // Bytes read from the start of the file into the buffer, up to capacity.
