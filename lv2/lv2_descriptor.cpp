@@ -1,5 +1,6 @@
 #include "lv2/lv2_descriptor.h"
 
+#include "lv2/host_features.h"
 #include "lv2/lv2_instance.h"
 #include "lv2/plugin_uri.h"
 
@@ -14,13 +15,6 @@
 
 namespace tbx {
 namespace {
-
-const void* findFeature(const LV2_Feature* const* features, const char* uri) {
-    if (features == nullptr) return nullptr;
-    for (const LV2_Feature* const* f = features; *f != nullptr; ++f)
-        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
-    return nullptr;
-}
 
 const LV2_URID_Map* findUridMap(const LV2_Feature* const* features) {
     return static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tbx {
 namespace {
@@ -31,39 +32,38 @@ PatchProperties::PatchProperties(DrumInstrument& instrument, const LV2_URID_Map&
 }
 
 void PatchProperties::readValues(DrumInstrument& instrument) {
+    std::vector<std::string> paths(kNumChannels), names(kNumChannels);
+    for (int32_t c = 0; c < kNumChannels; ++c) {
+        const SampleSlot& slot = instrument.engine.slots[c];
+        const int32_t sampleId = slot.sampleId.load(std::memory_order_relaxed);
+        if (sampleId != -1) paths[c] = lookupSamplePath(sampleId);
+        const int32_t labelId = slot.labelId.load(std::memory_order_relaxed);
+        if (labelId != -1) names[c] = lookupSampleLabel(labelId);
+    }
+    setValues(paths, names);
+}
+
+void PatchProperties::setValues(std::span<const std::string> paths,
+                                std::span<const std::string> names) {
     const uint32_t count = changed_.count();
     for (uint32_t& read : counts_)
         read = count;
     for (int32_t c = 0; c < kNumChannels; ++c) {
+        const auto i = static_cast<size_t>(c);
         PatchValue& sample = values_[c];
         sample.property = PatchProperty::kSample;
         sample.channel = static_cast<int16_t>(c);
-        const int32_t sampleId =
-            instrument.engine.slots[c].sampleId.load(std::memory_order_relaxed);
-        copyText(sample, sampleId != -1 ? lookupSamplePath(sampleId) : std::string());
+        copyText(sample, i < paths.size() ? paths[i] : std::string());
         PatchValue& name = values_[kNumChannels + c];
         name.property = PatchProperty::kName;
         name.channel = static_cast<int16_t>(c);
-        const int32_t labelId = instrument.engine.slots[c].labelId.load(std::memory_order_relaxed);
-        copyText(name, labelId != -1 ? lookupSampleLabel(labelId) : std::string());
+        copyText(name, i < names.size() ? names[i] : std::string());
     }
 }
 
 void PatchProperties::takeRestored(std::span<const std::string> paths,
                                    std::span<const std::string> names) {
-    const uint32_t count = changed_.count();
-    for (uint32_t& read : counts_)
-        read = count;
-    for (int32_t c = 0; c < kNumChannels; ++c) {
-        PatchValue& sample = values_[c];
-        sample.property = PatchProperty::kSample;
-        sample.channel = static_cast<int16_t>(c);
-        copyText(sample, static_cast<size_t>(c) < paths.size() ? paths[c] : std::string());
-        PatchValue& name = values_[kNumChannels + c];
-        name.property = PatchProperty::kName;
-        name.channel = static_cast<int16_t>(c);
-        copyText(name, static_cast<size_t>(c) < names.size() ? names[c] : std::string());
-    }
+    setValues(paths, names);
     oweAll();
 }
 

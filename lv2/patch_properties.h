@@ -54,6 +54,8 @@ class PatchProperties {
 
   private:
     void readValues(DrumInstrument& instrument);
+    // Every property's text, each list 48 long (a missing one empty), as of now.
+    void setValues(std::span<const std::string> paths, std::span<const std::string> names);
     void apply(const PatchDone& done);
     bool takeObject(const LV2_Atom& body);
     void oweAll();

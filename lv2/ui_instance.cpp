@@ -1,5 +1,6 @@
 #include "lv2/ui_instance.h"
 
+#include "lv2/host_features.h"
 #include "lv2/lv2_instance.h"
 #include "lv2/port_layout.h"
 
@@ -12,26 +13,19 @@
 namespace tbx {
 namespace {
 
-const void* featureData(const LV2_Feature* const* features, const char* uri) {
-    if (features == nullptr) return nullptr;
-    for (const LV2_Feature* const* f = features; *f != nullptr; ++f)
-        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
-    return nullptr;
-}
-
 bool isPort(int32_t index) { return index >= 0 && index < static_cast<int32_t>(kLv2ControlPorts); }
 
 } // namespace
 
 Lv2Ui* Lv2Ui::open(LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                    const LV2_Feature* const* features) {
-    void* parent = const_cast<void*>(featureData(features, LV2_UI__parent));
+    void* parent = const_cast<void*>(findFeature(features, LV2_UI__parent));
     auto* instance = static_cast<Lv2Instance*>(
-        const_cast<void*>(featureData(features, LV2_INSTANCE_ACCESS_URI)));
+        const_cast<void*>(findFeature(features, LV2_INSTANCE_ACCESS_URI)));
     if (parent == nullptr || instance == nullptr || write == nullptr) return nullptr;
     TBXEditor* editor = instance->editorLink.editor();
     if (editor == nullptr) return nullptr;
-    const auto* touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+    const auto* touch = static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch));
     std::unique_ptr<Lv2Ui> ui(new (std::nothrow)
                                   Lv2Ui(instance->editorLink, write, controller, touch));
     if (ui == nullptr || !instance->editorLink.attach(*ui)) return nullptr;
@@ -41,7 +35,7 @@ Lv2Ui* Lv2Ui::open(LV2UI_Write_Function write, LV2UI_Controller controller, LV2U
     }
     if (widget != nullptr) *widget = reinterpret_cast<LV2UI_Widget>(editor->nativeWindowId());
     if (const auto* resize =
-            static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize)))
+            static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize)))
         resize->ui_resize(resize->handle, editor->windowRect().width(),
                           editor->windowRect().height());
     return ui.release();
