@@ -5,6 +5,7 @@
 // loads. The files sit in TMPDIR and are read once before timing, so the page cache holds
 // them; the synth's registry lives in the same scratch folder.
 #include "bench/support/messages_on_standard_error.h"
+#include "bench/support/read_limit.h"
 #include "bench/support/scratch_registry.h"
 #include "bench/support/wav_files.h"
 #include "samples/sample_registry.h"
@@ -31,49 +32,13 @@
 
 namespace {
 
+using tbx::bench::ReadFilesIntoMemory;
+using tbx::bench::totalSize;
+
 constexpr uint32_t kDataBytes = 1 << 20; // 262144 stereo 16-bit frames
 constexpr int32_t kChannels = tbx::kNumChannels;
 
 int32_t sampleIdParam(int32_t channel) { return tbx::kNumChannels * 6 + channel; }
-
-bool writeWav(const std::string& path, uint32_t seed) {
-    std::vector<unsigned char> bytes = tbx::bench::wavHeader(2, 16, kDataBytes);
-    for (uint32_t i = 0; i < kDataBytes; ++i)
-        bytes.push_back(static_cast<unsigned char>(i * 131 + seed * 7 + i / 4093));
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
-uint64_t totalSize(const std::vector<std::string>& paths) {
-    uint64_t total = 0;
-    for (const std::string& path : paths)
-        total += std::filesystem::file_size(path);
-    return total;
-}
-
-// The limit: each file read whole into its own page-aligned buffer, allocated and
-// touched beforehand.
-void ReadFilesIntoMemory(benchmark::State& state, const std::vector<std::string>& paths) {
-    std::vector<std::unique_ptr<unsigned char, decltype(&std::free)>> buffers;
-    std::vector<uint64_t> sizes;
-    for (const std::string& path : paths) {
-        const uint64_t size = std::filesystem::file_size(path);
-        const uint64_t capacity = (size + 4095) / 4096 * 4096;
-        buffers.emplace_back(static_cast<unsigned char*>(std::aligned_alloc(4096, capacity)),
-                             &std::free);
-        std::memset(buffers.back().get(), 1, capacity);
-        sizes.push_back(size);
-    }
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            if (tbx::bench::readWhole(paths[i], buffers[i].get(), sizes[i]) != sizes[i])
-                state.SkipWithError("short read");
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalSize(paths)));
-}
 
 // The whole switch: voices stopped, every channel released, its path looked up in the
 // registry and its file loaded again.
@@ -235,7 +200,7 @@ int main(int argc, char** argv) {
         std::vector<int32_t> otherIds; // the same files, spelt with "/./"
         for (int32_t c = 0; c < kChannels; ++c) {
             paths.push_back(folder + "/channel" + std::to_string(c + 1) + ".wav");
-            if (!writeWav(paths.back(), static_cast<uint32_t>(c))) {
+            if (!tbx::bench::writePatternWav(paths.back(), kDataBytes, static_cast<uint32_t>(c))) {
                 std::fprintf(stderr, "cannot write the files under %s\n", folder.c_str());
                 return 1;
             }

@@ -53,6 +53,18 @@ inline bool writeNoiseWav(const std::string& path, uint32_t frames, uint32_t see
     return std::fclose(file) == 0 && ok;
 }
 
+// A 16-bit stereo file of dataBytes of a pattern of its own for each seed, the files the
+// program switch and the restore read; false when it cannot be written.
+inline bool writePatternWav(const std::string& path, uint32_t dataBytes, uint32_t seed) {
+    std::vector<unsigned char> bytes = wavHeader(2, 16, dataBytes);
+    for (uint32_t i = 0; i < dataBytes; ++i)
+        bytes.push_back(static_cast<unsigned char>(i * 131 + seed * 7 + i / 4093));
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
 // Bytes read from the start of the file into the buffer, up to capacity.
 inline uint64_t readWhole(const std::string& path, unsigned char* into, uint64_t capacity) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
